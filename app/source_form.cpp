@@ -19,7 +19,7 @@
 #include "platform/windows/edit.h"
 #include "platform/windows/form_reader.h"
 #include "platform/windows/menus.h"
-#include "viewer/charset_names.h"
+#include "reader/charset_names.h"
 #include "viewer/html_viewer.h"
 
 namespace lark {

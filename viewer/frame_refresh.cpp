@@ -4,7 +4,7 @@
 #include "html/url_helpers.h"
 #include "platform/core/string_routines.h"
 #include "platform/windows/timer.h"
-#include "viewer/charset_names.h"
+#include "reader/charset_names.h"
 #include "viewer/frame_browser.h"
 #include "viewer/frame_set.h"
 

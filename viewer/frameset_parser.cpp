@@ -1,7 +1,7 @@
 #include "viewer/frameset_parser.h"
 
-#include "viewer/html_parser_state.h"
-#include "viewer/script_text.h"
+#include "reader/html_parser_state.h"
+#include "reader/script_text.h"
 
 namespace lark {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "viewer/document_source.h"
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 
 namespace lark {
 

@@ -14,7 +14,7 @@
 #include "platform/windows/drag.h"
 #include "platform/windows/win_control.h"
 #include "print/metafile_printer.h"
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 #include "viewer/page_background.h"
 
 namespace lark {

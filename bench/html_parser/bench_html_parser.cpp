@@ -21,7 +21,7 @@
 #include <litehtml/document.h>
 #include "bench/common/bench_inputs.h"
 #include "platform/graphics/bitmap.h"
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "html/section_list.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/windows/application.h"
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 
 namespace lark::bench {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench/common/bench_inputs.h"
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 namespace {
 

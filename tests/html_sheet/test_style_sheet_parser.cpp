@@ -8,7 +8,7 @@
 #include "html/colors.h"
 #include "html/properties.h"
 #include "html/style_list.h"
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 namespace lark {
 namespace {

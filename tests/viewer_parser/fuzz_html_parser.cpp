@@ -8,7 +8,7 @@
 #include "html/section_list.h"
 #include "platform/graphics/bitmap.h"
 #include "viewer/frameset_parser.h"
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "html/table.h"
 #include "html/table_box.h"
 #include "platform/graphics/bitmap.h"
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 
 namespace lark::testing {
 

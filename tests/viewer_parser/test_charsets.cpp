@@ -6,8 +6,8 @@
 #include "html/text_collector.h"
 #include "parsed_page.h"
 #include "platform/core/code_page.h"
-#include "viewer/charset_names.h"
-#include "viewer/japanese_conversion.h"
+#include "reader/charset_names.h"
+#include "reader/japanese_conversion.h"
 
 namespace lark {
 namespace {

@@ -7,7 +7,7 @@
 #include "html/nesting_limit.h"
 #include "html/style_list.h"
 #include "parsed_page.h"
-#include "viewer/parser_prop_stack.h"
+#include "reader/parser_prop_stack.h"
 #include "tests/support/repeated_text.h"
 
 namespace lark {

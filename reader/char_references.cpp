@@ -1,4 +1,4 @@
-#include "viewer/char_references.h"
+#include "reader/char_references.h"
 
 #include <array>
 #include <unordered_map>

@@ -15,8 +15,8 @@
 #include "html/section_list.h"
 #include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
-#include "viewer/html_parser_state.h"
-#include "viewer/tag_symbols.h"
+#include "reader/html_parser_state.h"
+#include "reader/tag_symbols.h"
 
 namespace lark {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 namespace lark {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 namespace lark {
 

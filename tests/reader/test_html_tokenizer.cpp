@@ -1,10 +1,10 @@
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/code_page.h"
-#include "tests/viewer/tokens.h"
-#include "viewer/tag_symbols.h"
+#include "tests/reader/tokens.h"
+#include "reader/tag_symbols.h"
 
 namespace lark {
 namespace {

@@ -14,8 +14,8 @@
 #include "html/section_style.h"
 #include "html/table_box.h"
 #include "platform/core/string_routines.h"
-#include "viewer/html_parser_state.h"
-#include "viewer/tag_symbols.h"
+#include "reader/html_parser_state.h"
+#include "reader/tag_symbols.h"
 
 namespace lark {
 

@@ -1,4 +1,4 @@
-#include "viewer/tag_symbols.h"
+#include "reader/tag_symbols.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "viewer/japanese_conversion.h"
+#include "reader/japanese_conversion.h"
 
 namespace lark {
 

@@ -1,4 +1,4 @@
-#include "viewer/parser_prop_stack.h"
+#include "reader/parser_prop_stack.h"
 
 #include <algorithm>
 #include <array>

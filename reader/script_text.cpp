@@ -1,4 +1,4 @@
-#include "viewer/script_text.h"
+#include "reader/script_text.h"
 
 #include <string_view>
 

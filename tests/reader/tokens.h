@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 namespace lark::testing {
 

@@ -1,4 +1,4 @@
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +13,8 @@
 
 #include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
-#include "viewer/char_references.h"
-#include "viewer/tag_symbols.h"
+#include "reader/char_references.h"
+#include "reader/tag_symbols.h"
 
 namespace lark {
 

@@ -3,9 +3,9 @@
 #include "html/image_map.h"
 #include "html/section_list.h"
 #include "platform/core/string_routines.h"
-#include "viewer/html_parser_state.h"
-#include "viewer/script_text.h"
-#include "viewer/tag_symbols.h"
+#include "reader/html_parser_state.h"
+#include "reader/script_text.h"
+#include "reader/tag_symbols.h"
 
 namespace lark {
 

@@ -12,9 +12,9 @@
 #include "html/cell.h"
 #include "html/paragraph_section.h"
 #include "html/url_target.h"
-#include "viewer/html_parser.h"
-#include "viewer/html_tokenizer.h"
-#include "viewer/parser_prop_stack.h"
+#include "reader/html_parser.h"
+#include "reader/html_tokenizer.h"
+#include "reader/parser_prop_stack.h"
 
 namespace lark {
 
@@ -132,7 +132,7 @@ class THtmlParser {
   void DoMap();
   void DoScript();
 
-  // Tables (viewer/parser_table_handlers.cpp).
+  // Tables (reader/parser_table_handlers.cpp).
   struct TTableBuild;
   // Tables nest at most this deep; a deeper TABLE reads as if absent.
   static constexpr int kMaxTableDepth = 10;
@@ -153,7 +153,7 @@ class THtmlParser {
   // Pops the property stack down to `count` entries.
   void PopPropsTo(std::size_t count);
 
-  // Forms (viewer/parser_form_handlers.cpp).
+  // Forms (reader/parser_form_handlers.cpp).
   // FORM's form object becomes the current form; end FORM ends it.
   void OpenForm();
   void EndForm();

@@ -1,4 +1,4 @@
-#include "viewer/html_parser.h"
+#include "reader/html_parser.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,10 +14,10 @@
 #include "html/url_helpers.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_routines.h"
-#include "viewer/charset_names.h"
-#include "viewer/html_parser_state.h"
-#include "viewer/japanese_conversion.h"
-#include "viewer/tag_symbols.h"
+#include "reader/charset_names.h"
+#include "reader/html_parser_state.h"
+#include "reader/japanese_conversion.h"
+#include "reader/tag_symbols.h"
 
 namespace lark {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/html_tokenizer.h"
+#include "reader/html_tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lark;

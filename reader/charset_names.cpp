@@ -1,4 +1,4 @@
-#include "viewer/charset_names.h"
+#include "reader/charset_names.h"
 
 #include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
