@@ -1,0 +1,116 @@
+#include "tests/real_pages/chromium_reading.h"
+
+#include <sstream>
+
+#include "tests/support/headless_chromium.h"
+#include "tests/support/test_files.h"
+
+namespace lark::real_pages {
+namespace {
+
+// One record a line: "P url", "W words", "T cells", "L href resolved hasText",
+// "I name top". Strings are URI-encoded so that no
+// record spans lines or needs the DOM's escapes.
+constexpr const char* kReadingScript = R"(<script>
+window.onload = () => {
+  const enc = encodeURIComponent, out = [];
+  for (const frame of document.querySelectorAll('iframe')) {
+    const doc = frame.contentDocument, win = frame.contentWindow;
+    out.push('P ' + frame.dataset.page);
+    if (!doc || !doc.body) continue;
+    out.push('W ' + enc(doc.body.innerText));
+    for (const table of doc.querySelectorAll('table')) {
+      if (!table.getClientRects().length) continue;
+      let cells = 0;
+      for (const row of table.rows) cells += row.cells.length;
+      out.push('T ' + cells);
+    }
+    for (const a of doc.querySelectorAll('a[href]'))
+      out.push('L ' + enc(a.getAttribute('href')) + ' ' + enc(a.href) + ' ' + (a.innerText.trim() ? 1 : 0));
+    for (const e of doc.querySelectorAll('[id], a[name]')) {
+      if (!e.getClientRects().length) continue;
+      const top = Math.round(e.getBoundingClientRect().top + win.scrollY);
+      if (e.id) out.push('I ' + enc(e.id) + ' ' + top);
+      if (e.localName == 'a' && e.name && e.name != e.id) out.push('I ' + enc(e.name) + ' ' + top);
+    }
+  }
+  document.getElementById('out').textContent = 'READINGS\n' + out.join('\n') + '\nEND';
+};
+</script>)";
+
+std::string IndexPage(const std::vector<std::string>& pageURLs) {
+  std::string page = "<!DOCTYPE html><html><head><meta charset=utf-8></head><body style='margin:0'>";
+  for (const std::string& url : pageURLs)
+    page += "<iframe sandbox=allow-same-origin src='" + url + "' data-page='" + url +
+            "' width=1024 height=768 style='border:0;display:block'></iframe>";
+  return page + "<pre id=out></pre>" + kReadingScript + "</body></html>";
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string URIDecoded(const std::string& text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
+}
+
+void ReadRecord(const std::string& kind, std::istringstream& fields, PageReading& page) {
+  std::string first, second;
+  int number = 0;
+  if (kind == "W" && fields >> first) {
+    page.Words = WordsOf(URIDecoded(first));
+  } else if (kind == "T" && fields >> number) {
+    page.TableCells.push_back(number);
+  } else if (kind == "L" && fields >> first >> second >> number) {
+    // Picture-only links are compared where both browsers have them; the
+    // document model keeps links of text only.
+    if (number) page.Links[LinkKey(URIDecoded(first))] = URIDecoded(second);
+  } else if (kind == "I" && fields >> first >> number) {
+    page.Places.push_back({URIDecoded(first), number});
+  }
+}
+
+std::map<std::string, PageReading> ParseReadings(const std::string& dom) {
+  std::map<std::string, PageReading> readings;
+  const std::size_t begin = dom.find("READINGS\n"), end = dom.find("\nEND");
+  if (begin == std::string::npos || end == std::string::npos) return readings;
+  std::istringstream lines(dom.substr(begin + 9, end - begin - 9));
+  PageReading* page = nullptr;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "P") {
+      std::string url;
+      fields >> url;
+      page = &readings[url];
+    } else if (page) {
+      ReadRecord(kind, fields, *page);
+    }
+  }
+  return readings;
+}
+
+}  // namespace
+
+std::map<std::string, PageReading> ReadWithChromium(const std::vector<std::string>& pageURLs) {
+  const test::TempDir site, profile;
+  const std::string index = site.Write("index.html", IndexPage(pageURLs));
+  return ParseReadings(test::HeadlessChromiumDom(
+      "file://" + index, profile.Path(),
+      "--hide-scrollbars --allow-file-access-from-files --window-size=1024,768 --virtual-time-budget=20000", 150));
+}
+
+}  // namespace lark::real_pages

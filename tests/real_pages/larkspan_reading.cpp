@@ -1,0 +1,175 @@
+#include "tests/real_pages/larkspan_reading.h"
+
+#include <climits>
+
+#include "html/block.h"
+#include "html/document_utils.h"
+#include "html/font_run.h"
+#include "html/id_name_list.h"
+#include "html/section_list.h"
+#include "html/table.h"
+#include "html/table_cells.h"
+#include "html/text_collector.h"
+#include "platform/core/code_page.h"
+#include "platform/core/stream.h"
+#include "platform/windows/application.h"
+#include "platform/windows/form.h"
+#include "platform/windows/test_driver.h"
+#include "tests/support/test_files.h"
+#include "viewer/box_dump.h"
+#include "viewer/frame_browser.h"
+#include "viewer/html_viewer.h"
+
+namespace lark::real_pages {
+namespace {
+
+constexpr int kLayoutWidth = 1024;
+
+// A file: address answered from the disk, into the one stream the caller keeps.
+TMemoryStream* FileAnswer(const std::string& url, TMemoryStream& stream) {
+  std::string bytes;
+  try {
+    bytes = test::ReadFile(FileURLToPath(url));
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+  stream.Clear();
+  stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  return &stream;
+}
+
+void Drain() { Application()->ProcessMessages(); }
+
+// What Select All and Copy would put on the clipboard, without its limit.
+std::string CopiedText(TSectionList& list) {
+  const int oldB = list.SelB, oldE = list.SelE;
+  list.SelB = 0;
+  list.SelE = INT_MAX;
+  SelTextCount counter;
+  list.ClipBuf = &counter;
+  list.TCell::CopyToClipboard();
+  std::string text(static_cast<std::size_t>(counter.Leng()) + 1, '\0');
+  SelTextBuf buffer(text.data(), static_cast<int>(text.size()));
+  list.ClipBuf = &buffer;
+  list.TCell::CopyToClipboard();
+  list.ClipBuf = nullptr;
+  text.resize(static_cast<std::size_t>(buffer.Leng()));
+  list.SelB = oldB;
+  list.SelE = oldE;
+  return text;
+}
+
+// The cells of every table in document order, an outer table before those in
+// its cells. The model's nesting limit bounds the depth.
+void CollectTables(const TCellBasic& cell, std::vector<int>& tables) {
+  for (std::size_t i = 0; i < cell.Count(); ++i) {
+    if (auto* block = dynamic_cast<TBlock*>(cell[i])) CollectTables(*block->MyCell, tables);
+    auto* table = dynamic_cast<ThtmlTable*>(cell[i]);
+    if (!table) continue;
+    int cells = 0;
+    for (const auto& row : table->Rows)
+      for (const auto& slot : row->Cells) cells += slot ? 1 : 0;
+    tables.push_back(cells);
+    for (const auto& row : table->Rows)
+      for (const auto& slot : row->Cells)
+        if (slot) CollectTables(*slot->Cell, tables);
+  }
+}
+
+std::vector<NamedPlace> Places(TSectionList& list) {
+  std::vector<NamedPlace> places;
+  if (!list.IDNameList) return places;
+  TIDNameList& names = *list.IDNameList;
+  for (int i = 0; i < names.Count(); ++i)
+    if (auto* object = dynamic_cast<TIDObject*>(names.GetObject(i)))
+      places.push_back({names.Strings(i), object->GetYPosition()});
+  return places;
+}
+
+}  // namespace
+
+LarkspanReader::LarkspanReader() : form_(std::make_unique<TForm>(nullptr)) {
+  form_->SetClientSize(kLayoutWidth + 40, 768);
+  browser_ = new TFrameBrowser(form_.get());
+  browser_->SetParent(form_.get());
+  browser_->SetBounds(0, 0, kLayoutWidth + 40, 768);
+  browser_->OnGetPostRequestEx = [this](TObject*, bool, const std::string& url, const std::string&, const std::string&,
+                                    const std::string&, bool, std::string&, ThtmlFileType& docType,
+                                    TMemoryStream*& stream) {
+    docType = ThtmlFileType::ftHTML;
+    stream = FileAnswer(url, documentStream_);
+  };
+  browser_->SetOnImageRequest(
+      [this](TObject*, const std::string& src, TMemoryStream*& stream) { stream = FileAnswer(src, imageStream_); });
+  // A click asks the application first; answering it stops the navigation.
+  browser_->OnHotSpotTargetClick = [this](TObject*, const std::string&, const std::string& url, bool& handled) {
+    clickedTarget_ = url;
+    handled = true;
+  };
+  test_driver::AnswerMessageBoxes([this](const std::string& text, TMsgDlgType, TMsgDlgButtons) {
+    messageBoxes_.push_back(text);
+    return mrOk;
+  });
+  form_->Show();
+  Drain();
+  LayOutAt1024();
+}
+
+LarkspanReader::~LarkspanReader() {
+  test_driver::AnswerMessageBoxes(nullptr);
+  form_.reset();
+  Drain();
+}
+
+int LarkspanReader::ProbeWidth() {
+  const test::TempDir probe;
+  browser_->LoadURL("file://" + probe.Write("probe.html", "<body style='margin:0'><div id=page-width>x</div>"));
+  Drain();
+  for (const TBoxEntry& box : DumpBoxes(browser_->ActiveViewer()->SectionList()))
+    if (box.ID == "page-width") return box.Box.Right - box.Box.Left;
+  return 0;
+}
+
+// The viewer's frame and scroll bar take their share of the browser's width:
+// the probe tells how much, and the browser grows by it.
+void LarkspanReader::LayOutAt1024() {
+  const int width = browser_->Width() + kLayoutWidth - ProbeWidth();
+  form_->SetClientSize(width, 768);
+  browser_->SetBounds(0, 0, width, 768);
+  Drain();
+  layoutWidth_ = ProbeWidth();
+}
+
+std::map<std::string, std::string> LarkspanReader::LinkTargets(THTMLViewer& viewer) {
+  std::map<std::string, std::string> targets;
+  for (TObject* object : viewer.SectionList().LinkList) {
+    const auto* run = static_cast<TFontObj*>(object);
+    const std::string& href = run->UrlTarget().URL;
+    // Chromium gives the link as Unicode; the model keeps the page's bytes.
+    const std::string key = LinkKey(EncodeUtf32(DecodeToUtf32(href, run->CodePage()), CP_UTF8));
+    if (targets.contains(key)) continue;
+    clickedTarget_.clear();
+    bool handled = false;
+    if (viewer.OnHotSpotClick) viewer.OnHotSpotClick(&viewer, href, handled);
+    targets[key] = clickedTarget_;
+  }
+  return targets;
+}
+
+PageReading LarkspanReader::Read(const std::string& url) {
+  messageBoxes_.clear();
+  browser_->LoadURL(url);
+  Drain();
+  PageReading page;
+  THTMLViewer* viewer = browser_->ActiveViewer();
+  if (!viewer) return page;
+  TSectionList& list = viewer->SectionList();
+  page.Words = WordsOf(CopiedText(list));
+  CollectTables(list, page.TableCells);
+  page.Links = LinkTargets(*viewer);
+  page.Places = Places(list);
+  return page;
+}
+
+}  // namespace lark::real_pages

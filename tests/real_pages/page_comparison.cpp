@@ -1,0 +1,130 @@
+#include "tests/real_pages/page_comparison.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "tests/real_pages/word_similarity.h"
+
+namespace lark::real_pages {
+namespace {
+
+constexpr std::size_t kExamplesPerAspect = 3;
+
+class FaultLog {
+ public:
+  explicit FaultLog(std::vector<std::string>& faults) : faults_(faults) {}
+  void Add(const std::string& fault) {
+    if (count_++ < kExamplesPerAspect) faults_.push_back(fault);
+  }
+
+ private:
+  std::vector<std::string>& faults_;
+  std::size_t count_ = 0;
+};
+
+void CompareTables(const PageReading& chromium, const PageReading& ours, PageFigures& figures) {
+  figures.Tables = chromium.TableCells.size();
+  figures.OurTables = ours.TableCells.size();
+  FaultLog log(figures.Faults);
+  for (std::size_t i = 0; i < figures.Tables; ++i) {
+    const bool equal = i < figures.OurTables && ours.TableCells[i] == chromium.TableCells[i];
+    figures.TablesEqual += equal ? 1 : 0;
+    if (!equal)
+      log.Add("table " + std::to_string(i + 1) + ": " +
+              (i < figures.OurTables ? std::to_string(ours.TableCells[i]) : std::string("no")) + " cells, Chromium " +
+              std::to_string(chromium.TableCells[i]));
+  }
+  if (figures.OurTables > figures.Tables) log.Add(std::to_string(figures.OurTables) + " tables, Chromium " +
+                                                  std::to_string(figures.Tables));
+}
+
+// The schemes a browser follows; links to others (mail, scripts) are kept
+// as written and not compared.
+bool Followed(const std::string& address) {
+  for (const char* scheme : {"http:", "https:", "file:", "ftp:"})
+    if (address.starts_with(scheme)) return true;
+  return false;
+}
+
+void CompareLinks(const PageReading& chromium, const PageReading& ours, PageFigures& figures) {
+  FaultLog log(figures.Faults);
+  for (const auto& [href, target] : chromium.Links) {
+    if (!Followed(target)) continue;
+    ++figures.Links;
+    const auto found = ours.Links.find(href);
+    if (found != ours.Links.end() && found->second == target) {
+      ++figures.LinksEqual;
+      continue;
+    }
+    log.Add("link \"" + href + "\": " + (found == ours.Links.end() ? std::string("missing") : found->second) +
+            ", Chromium " + target);
+  }
+}
+
+// In Chromium's order of tops, each place must lie no higher than the one
+// before it and within a line of Chromium's top. The first of a repeated
+// name counts, as in Chromium.
+// Larkspan finds names without regard to case.
+std::string Folded(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void ComparePlaces(const PageReading& chromium, const PageReading& ours, PageFigures& figures) {
+  std::map<std::string, int> ourTops;
+  for (const NamedPlace& place : ours.Places) ourTops.emplace(Folded(place.Name), place.Top);
+  std::vector<NamedPlace> places;
+  std::set<std::string> seen;
+  for (const NamedPlace& place : chromium.Places)
+    if (seen.insert(place.Name).second) places.push_back(place);
+  std::stable_sort(places.begin(), places.end(),
+                   [](const NamedPlace& a, const NamedPlace& b) { return a.Top < b.Top; });
+  FaultLog missing(figures.Faults), disorder(figures.Faults), far(figures.Faults);
+  figures.Places = places.size();
+  const int* previous = nullptr;
+  for (const NamedPlace& place : places) {
+    const auto found = ourTops.find(Folded(place.Name));
+    if (found == ourTops.end()) {
+      missing.Add("anchor \"" + place.Name + "\" missing");
+      continue;
+    }
+    ++figures.PlacesFound;
+    const int top = found->second;
+    if (!previous || top >= *previous - kLineTolerance) ++figures.PlacesInOrder;
+    else disorder.Add("anchor \"" + place.Name + "\" at " + std::to_string(top) + " above the one before it");
+    figures.LargestOffset = std::max(figures.LargestOffset, std::abs(top - place.Top));
+    if (std::abs(top - place.Top) <= kLineTolerance) ++figures.PlacesNear;
+    else far.Add("anchor \"" + place.Name + "\" at " + std::to_string(top) + ", Chromium " +
+                 std::to_string(place.Top));
+    previous = &found->second;
+  }
+}
+
+}  // namespace
+
+bool PageFigures::Agrees(Aspect aspect) const {
+  switch (aspect) {
+    case Aspect::Words: return Similarity >= kWordsBar;
+    case Aspect::Tables: return TablesEqual == Tables && OurTables == Tables;
+    case Aspect::Links: return LinksEqual == Links;
+    case Aspect::AnchorOrder: return PlacesFound == Places && PlacesInOrder == Places;
+    case Aspect::AnchorPosition: return PlacesNear == Places;
+  }
+  return false;
+}
+
+PageFigures Compare(const PageReading& chromium, const PageReading& ours) {
+  PageFigures figures;
+  figures.ChromiumWords = chromium.Words.size();
+  figures.OurWords = ours.Words.size();
+  figures.Similarity = WordSimilarity(chromium.Words, ours.Words);
+  CompareTables(chromium, ours, figures);
+  CompareLinks(chromium, ours, figures);
+  ComparePlaces(chromium, ours, figures);
+  return figures;
+}
+
+}  // namespace lark::real_pages
