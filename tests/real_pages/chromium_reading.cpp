@@ -38,8 +38,10 @@ window.onload = () => {
 };
 </script>)";
 
+// A frame that names no charset takes its parent's: the index page names the
+// one Chromium gives such a page of its own (windows-1252, for English).
 std::string IndexPage(const std::vector<std::string>& pageURLs) {
-  std::string page = "<!DOCTYPE html><html><head><meta charset=utf-8></head><body style='margin:0'>";
+  std::string page = "<!DOCTYPE html><html><head><meta charset=windows-1252></head><body style='margin:0'>";
   for (const std::string& url : pageURLs)
     page += "<iframe sandbox=allow-same-origin src='" + url + "' data-page='" + url +
             "' width=1024 height=768 style='border:0;display:block'></iframe>";

@@ -41,6 +41,20 @@ TMemoryStream* FileAnswer(const std::string& url, TMemoryStream& stream) {
 
 void Drain() { Application()->ProcessMessages(); }
 
+// Copy ends every laid-out line; a word wrapped after its hyphen was one
+// word before layout, as Chromium's text has it (a preformatted line that
+// ends in a hyphen is joined too, which is rare).
+std::string JoinedAtHyphens(const std::string& text) {
+  std::string joined;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool wrappedHyphen = text.compare(at, 2, "\r\n") == 0 && at >= 2 && text[at - 1] == '-' &&
+                               text[at - 2] != ' ' && text[at - 2] != '\n';
+    if (wrappedHyphen) ++at;
+    else joined += text[at];
+  }
+  return joined;
+}
+
 // What Select All and Copy would put on the clipboard, without its limit.
 std::string CopiedText(TSectionList& list) {
   const int oldB = list.SelB, oldE = list.SelE;
@@ -165,7 +179,7 @@ PageReading LarkspanReader::Read(const std::string& url) {
   THTMLViewer* viewer = browser_->ActiveViewer();
   if (!viewer) return page;
   TSectionList& list = viewer->SectionList();
-  page.Words = WordsOf(CopiedText(list));
+  page.Words = WordsOf(JoinedAtHyphens(CopiedText(list)));
   CollectTables(list, page.TableCells);
   page.Links = LinkTargets(*viewer);
   page.Places = Places(list);
