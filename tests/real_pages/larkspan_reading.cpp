@@ -1,5 +1,6 @@
 #include "tests/real_pages/larkspan_reading.h"
 
+#include <cctype>
 #include <climits>
 
 #include "html/block.h"
@@ -48,7 +49,7 @@ std::string JoinedAtHyphens(const std::string& text) {
   std::string joined;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const bool wrappedHyphen = text.compare(at, 2, "\r\n") == 0 && at >= 2 && text[at - 1] == '-' &&
-                               text[at - 2] != ' ' && text[at - 2] != '\n';
+                               std::isalnum(static_cast<unsigned char>(text[at - 2]));
     if (wrappedHyphen) ++at;
     else joined += text[at];
   }
