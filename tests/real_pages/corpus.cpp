@@ -44,13 +44,13 @@ const std::vector<CorpusPage>& Corpus() {
       {"/usr/share/doc/libexpat1-dev/expat.html/reference.html", "hand-written, no charset"},
       {"/usr/share/doc/fontconfig/fontconfig-user.html", "old DocBook, no charset"},
       {"/usr/share/doc/base-passwd/users-and-groups.html", "hand-written, no charset"},
-      {"/usr/share/doc/valgrind/html/faq.html", "DocBook XSL"},
-      {"/usr/share/doc/valgrind/html/dist.readme-developers.html", "DocBook XSL"},
+      {"/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html", "DocBook, ISO-8859-1"},
+      {"/usr/share/doc/libxml2/html/tutorial/ar01s03.html", "DocBook, ISO-8859-1"},
       {"/usr/share/doc/openbox/config.html", "hand-written, no charset"},
       {"/usr/share/doc/dillo/user_help.html", "hand-written, ISO-8859-1"},
       {"/usr/share/doc/squid-common/RELEASENOTES.html", "linuxdoc, ISO-8859-1"},
       {"/usr/share/doc/zlib1g-dev/examples/zlib_how.html", "hand-written, ISO-8859-1"},
-      {"/usr/share/doc/fp-compiler/3.2.2/faq.html", "generated, ISO-8859-1"},
+      {"/usr/share/doc/libxml2/html/xmlcatalog_man.html", "DocBook man page, ISO-8859-1"},
   };
   return pages;
 }
@@ -73,16 +73,12 @@ const std::vector<KnownDifference>& KnownDifferences() {
   static const std::vector<KnownDifference> known = {
       {Aspect::Links, "a full address without a path is followed as written; Chromium adds the root \"/\"",
        {reference + "ch04.en.html", developers + "developer-duties.html", developers + "resources.html",
-        "/usr/share/doc/dillo/user_help.html", "/usr/share/doc/fp-compiler/3.2.2/faq.html", python + "glossary.html",
-        python + "library/json.html", sqlite + "cli.html", sqlite + "faq.html",
-        "/usr/share/doc/valgrind/html/faq.html"}},
+        "/usr/share/doc/dillo/user_help.html", python + "glossary.html", python + "library/json.html",
+        sqlite + "cli.html", sqlite + "faq.html"}},
       {Aspect::Links, "characters an address cannot hold (non-ASCII, \"<\", \">\") are not percent-encoded",
        {python + "howto/sorting.html", vim + "intro.html", vim + "usr_02.html"}},
       {Aspect::Links, "\"file:/etc/profile\" (a scheme without \"//\") is joined to the base as a relative name",
        {"/usr/share/doc/bash-doc/bash.html"}},
-      {Aspect::Links, "a character reference in an attribute of an 8-bit page is encoded in UTF-8, not the page's "
-                      "code page (\"&nbsp;\" in an address)",
-       {"/usr/share/doc/fp-compiler/3.2.2/faq.html"}},
       {Aspect::AnchorOrder, "IDs on inline elements (<a id>, <span id>) and on HTML5 sections resolve to a source "
                             "position, not a text position, or to none (the page's top)",
        {python + "tutorial/controlflow.html", python + "tutorial/introduction.html", python + "library/json.html",
@@ -105,13 +101,15 @@ const std::vector<KnownDifference>& KnownDifferences() {
       {Aspect::AnchorPosition, "preformatted lines, empty ones most, are shorter than Chromium's, and the offset "
                                "adds up down the page",
        {vim + "usr_01.html", vim + "usr_02.html", vim + "intro.html", vim + "howto.html",
-        "/usr/share/doc/libexpat1-dev/expat.html/reference.html", "/usr/share/doc/libxml2/html/xmllint.html"}},
+        "/usr/share/doc/libexpat1-dev/expat.html/reference.html", "/usr/share/doc/libxml2/html/xmllint.html",
+        "/usr/share/doc/libxml2/html/xmlcatalog_man.html"}},
       {Aspect::AnchorPosition, "headings, paragraphs and lists are spaced a little otherwise than in Chromium "
                                "(margins, line heights), and the offsets add up down the page",
        {"/usr/share/doc/bash-doc/bash.html", "/usr/share/doc/libxslt1-dev/html/xslt.html",
-        "/usr/share/doc/fontconfig/fontconfig-user.html", "/usr/share/doc/valgrind/html/faq.html",
+        "/usr/share/doc/fontconfig/fontconfig-user.html",
         "/usr/share/doc/openbox/config.html", "/usr/share/doc/squid-common/RELEASENOTES.html",
-        "/usr/share/doc/fp-compiler/3.2.2/faq.html"}},
+        "/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html",
+        "/usr/share/doc/libxml2/html/tutorial/ar01s03.html"}},
   };
   return known;
 }
