@@ -101,8 +101,10 @@ const std::vector<KnownDifference>& KnownDifferences() {
       {Aspect::AnchorPosition, "preformatted lines, empty ones most, are shorter than Chromium's, and the offset "
                                "adds up down the page",
        {vim + "usr_01.html", vim + "usr_02.html", vim + "intro.html", vim + "howto.html",
-        "/usr/share/doc/libexpat1-dev/expat.html/reference.html", "/usr/share/doc/libxml2/html/xmllint.html",
-        "/usr/share/doc/libxml2/html/xmlcatalog_man.html"}},
+        "/usr/share/doc/libxml2/html/xmllint.html", "/usr/share/doc/libxml2/html/xmlcatalog_man.html"}},
+      {Aspect::AnchorPosition, "the page's style sheet sets its lines through CSS custom properties (var()), which "
+                               "the style engine does not read: the text is set tighter than in Chromium",
+       {"/usr/share/doc/libexpat1-dev/expat.html/reference.html"}},
       {Aspect::AnchorPosition, "headings, paragraphs and lists are spaced a little otherwise than in Chromium "
                                "(margins, line heights), and the offsets add up down the page",
        {"/usr/share/doc/bash-doc/bash.html", "/usr/share/doc/libxslt1-dev/html/xslt.html",
