@@ -1,9 +1,15 @@
 // The real program as a person sees it on a desktop: full screen, the tool
 // bar in each style and language, and error boxes in front, with real keys
 // and clicks through the X server and the screen read back.
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app_e2e/desktop_fixture.h"
+#include "tests/support/loopback_port.h"
 
 namespace lark::test {
 namespace {
@@ -31,6 +37,26 @@ class LarkspanScreen : public LarkspanOnDesktop {
     const ScreenRect page = Bounds("FrameBrowser");
     ClickAt(page.left + page.width / 3, page.top + page.height / 2);
     Settle();
+  }
+  // The window that has the keyboard, as xdotool names it (a decimal id).
+  [[nodiscard]] std::string ActiveWindow() const {
+    std::string id = program->Xdotool("getactivewindow");
+    id.erase(std::remove(id.begin(), id.end(), '\n'), id.end());
+    return id;
+  }
+  [[nodiscard]] std::string X(const std::string& command) const {
+    return CommandOutput("DISPLAY=" + display_.Name() + " timeout 10 " + command + " 2>&1");
+  }
+  // The window manager's windows from the bottom of the stack to the top,
+  // as decimal ids.
+  [[nodiscard]] std::vector<std::string> Stacking() const {
+    std::string list = X("xprop -root _NET_CLIENT_LIST_STACKING");
+    list = list.substr(list.find('#') + 1);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream in(list);
+    std::vector<std::string> ids;
+    for (std::string hex; in >> hex;) ids.push_back(std::to_string(std::stoul(hex, nullptr, 16)));
+    return ids;
   }
   // Columns of a row, from `from` on, that show `colour`.
   static int ColumnsOf(const ScreenPicture& picture, std::uint32_t colour, int row, int from) {
@@ -65,6 +91,37 @@ TEST_F(LarkspanScreen, FullScreenFillsTheScreenAtOnceAndEscapeComesBack) {
   Settle();
   ASSERT_TRUE(WaitFor([&] { return Bounds("FrameBrowser").width == windowed.width; }, 10000));
   EXPECT_EQ(Bounds("FrameBrowser").height, windowed.height);
+}
+
+// A failed fetch says so in a box that belongs to the window the user works
+// in: it opens in front of it with the keyboard, and Return answers it.
+TEST_F(LarkspanScreen, AnErrorBoxOpensInFrontOfItsWindow) {
+  StartOn("<html><head><title>Start</title></head><body>Start</body></html>");
+  // Without "error.html" a fetch that fails with nothing to show says
+  // "URL not found" in a box.
+  std::filesystem::remove(program->ProgramDir() + "error.html");
+  ClickIntoPage();
+  const std::string window = ActiveWindow();
+  const ScreenRect address = Bounds("cbAddress");
+  ClickAt(address.left + address.width / 2, address.top + address.height / 2);
+  Keys("ctrl+a");
+  Type("http://127.0.0.1:" + std::to_string(FreePort()) + "/nothing.html");
+  const ScreenRect go = Bounds("tbGo");
+  ClickAt(go.left + go.width / 2, go.top + go.height / 2);
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() != window; }, 20000)) << "no box took the keyboard";
+  const std::string box = ActiveWindow();
+  EXPECT_EQ(program->Xdotool("getwindowname " + box), "Larkspan\n");
+  // Owned by the window, and above it.
+  std::ostringstream owner;
+  owner << std::hex << std::stoul(window);
+  EXPECT_NE(X("xprop -id " + box + " WM_TRANSIENT_FOR").find("0x" + owner.str()), std::string::npos);
+  const std::vector<std::string> stack = Stacking();
+  const auto boxAt = std::find(stack.begin(), stack.end(), box), windowAt = std::find(stack.begin(), stack.end(), window);
+  ASSERT_NE(boxAt, stack.end());
+  ASSERT_NE(windowAt, stack.end());
+  EXPECT_GT(std::distance(stack.begin(), boxAt), std::distance(stack.begin(), windowAt));
+  Keys("Return");
+  EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == window; }, 10000));
 }
 
 }  // namespace
