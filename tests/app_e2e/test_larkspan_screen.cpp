@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::uint32_t kGreen = 0x00FF00;
 
+constexpr const char* kToolButtons[] = {"tbBack", "tbForward", "tbStop", "tbReload",  "tbHome", "tbSearch",
+                                        "tbAdd",  "tbOpen",    "tbSave", "tbPreview", "tbPrint"};
+
 // A green page long enough to scroll: its scroll bar shows where the view's
 // right edge is.
 std::string LongGreenPage() {
@@ -58,6 +61,27 @@ class LarkspanScreen : public LarkspanOnDesktop {
     for (std::string hex; in >> hex;) ids.push_back(std::to_string(std::stoul(hex, nullptr, 16)));
     return ids;
   }
+  // Every tool button lies whole inside the bar, none over another, and
+  // shows its caption: dark pixels in its lower part.
+  void ExpectWholeButtons(const ScreenRect& bar) {
+    int right = bar.left;
+    for (const char* name : kToolButtons) {
+      const ScreenRect button = Bounds(name);
+      EXPECT_GE(button.left, right) << name;
+      EXPECT_LE(button.left + button.width, bar.left + bar.width) << name << " is cut at the bar's end";
+      EXPECT_LE(button.top + button.height, bar.top + bar.height) << name << " is cut at the bar's bottom";
+      right = button.left + button.width;
+      const ScreenPicture face = Screen({button.left, button.top + button.height / 2, button.width, button.height / 2});
+      int dark = 0;
+      for (int y = 0; y < face.Height(); ++y)
+        for (int x = 0; x < face.Width(); ++x) dark += Darker(face.Pixel(x, y), 0xA0);
+      EXPECT_GT(dark, 4) << name << " shows no caption";
+    }
+  }
+  // Text, black or greyed, against the button face.
+  static bool Darker(std::uint32_t pixel, std::uint32_t limit) {
+    return (pixel & 0xFF) < limit && ((pixel >> 8) & 0xFF) < limit && ((pixel >> 16) & 0xFF) < limit;
+  }
   // Columns of a row, from `from` on, that show `colour`.
   static int ColumnsOf(const ScreenPicture& picture, std::uint32_t colour, int row, int from) {
     int count = 0;
@@ -93,6 +117,36 @@ TEST_F(LarkspanScreen, FullScreenFillsTheScreenAtOnceAndEscapeComesBack) {
   EXPECT_EQ(Bounds("FrameBrowser").height, windowed.height);
 }
 
+// The tool bar in English and German: each button as wide as its caption,
+// all of them on the bar; in "Captions only", chosen from the bar's menu
+// with the mouse and keys, the buttons are as high as the bar and the busy
+// animation is gone.
+TEST_F(LarkspanScreen, ToolButtonsShowWholeInEveryStyleAndLanguage) {
+  for (const std::string language : {"1", "2"}) {
+    SCOPED_TRACE("language " + language);
+    StartOn("<html><body>Tools</body></html>", "[FormMain]\nLanguage=" + language + "\n");
+    Settle();
+    ScreenRect bar = Bounds("tbInternetButtons");
+    ExpectWholeButtons(bar);
+    const ScreenRect stop = Bounds("tbStop");
+    ClickAt(bar.left + bar.width - 20, stop.top + stop.height / 2, 3);
+    Settle();
+    Keys("Down Down Down Return");
+    Settle();
+    bar = Bounds("tbInternetButtons");
+    ExpectWholeButtons(bar);
+    const ScreenRect cool = Bounds("CoolBar");
+    EXPECT_LE(bar.top + bar.height, cool.top + cool.height);
+    EXPECT_LE(Bounds("tbStop").height, 24);
+    const ScreenRect animation = Bounds("Animate");
+    EXPECT_LE(animation.top + animation.height, cool.top) << "the busy animation still shows";
+    CloseAndWait();
+    // The style was kept.
+    EXPECT_NE(ReadFile(Settings()).find("StyleButtons=2"), std::string::npos);
+    std::filesystem::remove(Settings());
+  }
+}
+
 // A failed fetch says so in a box that belongs to the window the user works
 // in: it opens in front of it with the keyboard, and Return answers it.
 TEST_F(LarkspanScreen, AnErrorBoxOpensInFrontOfItsWindow) {
@@ -116,7 +170,8 @@ TEST_F(LarkspanScreen, AnErrorBoxOpensInFrontOfItsWindow) {
   owner << std::hex << std::stoul(window);
   EXPECT_NE(X("xprop -id " + box + " WM_TRANSIENT_FOR").find("0x" + owner.str()), std::string::npos);
   const std::vector<std::string> stack = Stacking();
-  const auto boxAt = std::find(stack.begin(), stack.end(), box), windowAt = std::find(stack.begin(), stack.end(), window);
+  const auto boxAt = std::find(stack.begin(), stack.end(), box),
+             windowAt = std::find(stack.begin(), stack.end(), window);
   ASSERT_NE(boxAt, stack.end());
   ASSERT_NE(windowAt, stack.end());
   EXPECT_GT(std::distance(stack.begin(), boxAt), std::distance(stack.begin(), windowAt));
