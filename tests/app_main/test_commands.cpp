@@ -104,11 +104,16 @@ TEST_F(Commands, EnterAddsANewAddressOnceAtTheTop) {
 
 TEST_F(Commands, BookmarksMenuFollowsTheStoreAndItsClicksPassTheLists) {
   Write("Deny.lst", "*denied*\n");
-  Write("larkspan.ini", "[Bookmarks]\nName0=Denied\nLink0=http://denied.example/\nName1=Error page\nLink1=" +
+  // The second name is 3,000 characters long (two bytes each): the menu
+  // shows its start, the click still opens its link.
+  std::string longName;
+  for (int i = 0; i < 3000; ++i) longName += "\xC3\xA9";
+  Write("larkspan.ini", "[Bookmarks]\nName0=Denied\nLink0=http://denied.example/\nName1=" + longName + "\nLink1=" +
                             FileURL("error.html") + "\n");
   Open({"/home=" + StartPage()});
   const int before = window_->miBookmarks->Count();
   ASSERT_GE(before, 4);  // Add, Manager, a line, the two bookmarks
+  EXPECT_EQ(window_->miBookmarks->Items(before - 1)->Caption(), longName.substr(0, 120) + "...");
   window_->miBookmarks->Items(before - 1)->Click();
   Settle();
   EXPECT_EQ(ShownURL(), FileURL("error.html"));
