@@ -39,21 +39,29 @@ int GlyphButtonWidth(TControl& control, const TButtonGlyph& glyph) {
   return glyph.FaceWidthFor(scratch.Canvas(), control.Caption()) + 4;
 }
 
-// A label's text runs right from its left edge (centred or right-aligned
-// text stays inside its bounds).
-int LabelWidthAvailable(TLabel& label) {
-  TWinControl* parent = label.Parent();
-  if (!parent) return label.Width();
-  int right = parent->ClientWidth();
-  if (label.WordWrap || (label.Alignment != TAlignment::taLeftJustify && !label.AutoSize()))
-    right = std::min(right, label.Left() + label.Width());
+// The caption runs right from the control's left edge; the windows beside
+// it on its rows cover it (a label is painted under them, and windows that
+// overlap hide one another).
+int WidthBeforeWindowsInTheWay(TControl& control, int right) {
+  TWinControl* parent = control.Parent();
   for (int i = 0; i < parent->ControlCount(); ++i) {
     auto* window = dynamic_cast<TWinControl*>(parent->Controls(i));
-    if (!window || !window->Visible()) continue;
-    const bool sameRows = window->Top() < label.Top() + label.Height() && label.Top() < window->Top() + window->Height();
-    if (sameRows && window->Left() + window->Width() > label.Left()) right = std::min(right, window->Left());
+    if (!window || window == &control || !window->Visible()) continue;
+    const bool sameRows =
+        window->Top() < control.Top() + control.Height() && control.Top() < window->Top() + window->Height();
+    // A window over the control's left edge hides it whole, on purpose: no
+    // caption is cut there.
+    if (sameRows && window->Left() > control.Left()) right = std::min(right, window->Left());
   }
-  return std::max(0, right - label.Left());
+  return std::max(0, right - control.Left());
+}
+
+// A left-aligned auto-sized label may run to its parent's edge; otherwise
+// the text stays inside its bounds.
+int LabelRight(TLabel& label) {
+  const bool staysInside = label.WordWrap || (label.Alignment != TAlignment::taLeftJustify && !label.AutoSize());
+  return staysInside ? std::min(label.Parent()->ClientWidth(), label.Left() + label.Width())
+                     : label.Parent()->ClientWidth();
 }
 
 }  // namespace
@@ -73,8 +81,9 @@ int CaptionWidthNeeded(TControl& control) {
 }
 
 int CaptionWidthAvailable(TControl& control) {
-  if (auto* label = dynamic_cast<TLabel*>(&control)) return LabelWidthAvailable(*label);
-  return control.Width();
+  if (!control.Parent()) return control.Width();
+  auto* label = dynamic_cast<TLabel*>(&control);
+  return WidthBeforeWindowsInTheWay(control, label ? LabelRight(*label) : control.Left() + control.Width());
 }
 
 }  // namespace lark

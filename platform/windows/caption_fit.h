@@ -16,9 +16,9 @@ class TControl;
 // its own, or with an empty one.
 [[nodiscard]] int CaptionWidthNeeded(TControl& control);
 
-// The width the control has for it: its own; for a label, painted under the
-// windows beside it, as far as its parent's client area and the first shown
-// window of its parent in its way.
+// The width the control has for it: its own (a label's may run to its
+// parent's edge), up to the first shown window of its parent in its way
+// (windows that overlap hide one another; a label is painted under them).
 [[nodiscard]] int CaptionWidthAvailable(TControl& control);
 
 }  // namespace lark
