@@ -83,7 +83,10 @@ int CaptionWidthNeeded(TControl& control) {
 int CaptionWidthAvailable(TControl& control) {
   if (!control.Parent()) return control.Width();
   auto* label = dynamic_cast<TLabel*>(&control);
-  return WidthBeforeWindowsInTheWay(control, label ? LabelRight(*label) : control.Left() + control.Width());
+  // The parent's edge cuts what runs past it.
+  const int right = label ? LabelRight(*label)
+                          : std::min(control.Parent()->ClientWidth(), control.Left() + control.Width());
+  return WidthBeforeWindowsInTheWay(control, right);
 }
 
 }  // namespace lark

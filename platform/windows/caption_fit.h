@@ -17,8 +17,9 @@ class TControl;
 [[nodiscard]] int CaptionWidthNeeded(TControl& control);
 
 // The width the control has for it: its own (a label's may run to its
-// parent's edge), up to the first shown window of its parent in its way
-// (windows that overlap hide one another; a label is painted under them).
+// parent's edge), inside its parent, up to the first shown window of its
+// parent in its way (windows that overlap hide one another; a label is
+// painted under them).
 [[nodiscard]] int CaptionWidthAvailable(TControl& control);
 
 }  // namespace lark
