@@ -71,8 +71,8 @@ inline constexpr int kMaxSecondsIdleTime = 24 * 60 * 60;
 // Entries of the address box's history kept in the settings file.
 inline constexpr int kAddressHistoryKeys = 10;
 
-// The caption that shows a page title as typed: "&" is no accelerator and a
-// lone "-" no separator line.
+// The caption that shows a page title as typed: "&" is no accelerator, a
+// lone "-" no separator line, and past 60 characters "..." ends it.
 [[nodiscard]] std::string MenuCaptionOf(const std::string& title);
 
 // Removes a menu's items from `from` on; each is freed once the handler now

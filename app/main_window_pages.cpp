@@ -56,6 +56,10 @@ void TfrmMain::actionFullScreenExecute(TObject*) {
       TPanel* home;
       ~BringBack() { browser->SetParent(home); }
     } bringBack{FrameBrowser, Panel1};
+    // The form gets its window first: moved into a form without one, the
+    // browser's viewers would lose theirs and take the new size without
+    // laying out their pages for it, which stayed at the old size.
+    fullScreen->HandleNeeded();
     FrameBrowser->SetParent(fullScreen.get());
     fullScreen->SetActiveControl(FrameBrowser);
     fullScreen->ShowModal();

@@ -253,6 +253,7 @@ std::string TTestControlCommands::Execute(const std::string& line) {
     if (command == "menu") return MenuCaptions(rest);
     if (command == "shown") return ShownText(words);
     if (command == "pixel") return Pixel(words);
+    if (command == "bounds") return ScreenBounds(words);
     if (command == "screenshot") return Screenshot(rest, words);
     if (command == "last-box") return LastBox();
     return Error("unknown command \"" + EscapeReplyText(command.substr(0, 40)) + "\"");
@@ -476,6 +477,16 @@ std::string TTestControlCommands::Pixel(const Words& words) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(test_driver::PixelAt(window, x, y) & 0xFFFFFF));
   return Ok(hex);
+}
+
+std::string TTestControlCommands::ScreenBounds(const Words& words) {
+  if (words.size() != 1) return Error("usage: bounds <control>");
+  TControl* control = NamedControl(words[0]);
+  if (!control) return Error("no control \"" + EscapeReplyText(words[0]) + "\"");
+  const TRect shown = test_driver::ShownScreenRect(control);
+  if (shown.Width() <= 0 || shown.Height() <= 0) return Error("not showing");
+  return Ok(std::to_string(shown.Left) + " " + std::to_string(shown.Top) + " " + std::to_string(shown.Width()) + " " +
+            std::to_string(shown.Height()));
 }
 
 // The file name is the rest of the line, spaces and all.

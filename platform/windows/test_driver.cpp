@@ -381,6 +381,19 @@ bool HasKeyboardFocus(TWinControl* control) {
 
 void PumpWindowSystem() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+TRect ShownScreenRect(TControl* control) {
+  auto* window = dynamic_cast<TWinControl*>(control);
+  TWinControl* owner = window ? window : control->Parent();
+  QWidget* widget = WidgetOf(owner);
+  if (!widget || !widget->isVisible()) return TRect{};
+  // A windowless control lies at its bounds in its parent's client area,
+  // which starts below the window's menu bar.
+  const QPoint client = widget->mapToGlobal(QPoint(0, owner->Handle()->top_inset));
+  const int left = client.x() + (window ? 0 : control->Left());
+  const int top = client.y() + (window ? 0 : control->Top());
+  return Rect(left, top, left + control->ClientWidth(), top + control->ClientHeight());
+}
+
 std::uint32_t PixelAt(TWinControl* control, int x, int y) {
   QWidget* widget = WidgetOf(control);
   if (!widget) return 0;

@@ -118,6 +118,11 @@ bool HasKeyboardFocus(TWinControl* control);
 // without handling any queued message.
 void PumpWindowSystem();
 
+// Where a control's client area lies on the screen as the window system
+// shows it (frames and window-manager moves included); empty when the
+// control has no window showing.
+TRect ShownScreenRect(TControl* control);
+
 // Lets pending paints happen, then reads a pixel of what the window shows,
 // as 0xRRGGBB.
 std::uint32_t PixelAt(TWinControl* control, int x, int y);

@@ -158,6 +158,13 @@ TEST_F(PageSource, ComesFromTheCacheOrTheFileAndNeverAsksTheServerAgain) {
   EXPECT_EQ(shown.bytes, kPage);
   EXPECT_NE(shown.memo.find("caf\xC3\xA9 page"), std::string::npos) << shown.memo;
   EXPECT_EQ(Requests(http_), before);
+  // Escape closes it, from the memo that has the keyboard.
+  ShowSource([&](TfrmSource& source) {
+    source.Memo->SetFocus();
+    test_driver::PressKey(VK_ESCAPE);
+    Application()->ProcessMessages();
+    EXPECT_EQ(source.ModalResult, mrCancel);
+  });
 
   // https is never cached: what the viewer parsed, without a new request.
   Navigate(https_.Url("/page.html"));
