@@ -64,42 +64,73 @@ void CompareLinks(const PageReading& chromium, const PageReading& ours, PageFigu
   }
 }
 
-// In Chromium's order of tops, each place must lie no higher than the one
-// before it and within a line of Chromium's top. The first of a repeated
-// name counts, as in Chromium.
 // Larkspan finds names without regard to case.
 std::string Folded(std::string name) {
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }
 
-void ComparePlaces(const PageReading& chromium, const PageReading& ours, PageFigures& figures) {
-  std::map<std::string, int> ourTops;
-  for (const NamedPlace& place : ours.Places) ourTops.emplace(Folded(place.Name), place.Top);
+struct FoundPlace {
+  const NamedPlace* Chromium;
+  int Top;  // Larkspan's
+};
+
+// Which places keep Chromium's order: the longest chain in which each lies no
+// more than a line above the one before it, so that one place far out of line
+// counts once, not with every place after it. Quadratic in the places of a
+// page, a thousand at most in the corpus.
+std::vector<bool> InOrder(const std::vector<FoundPlace>& found) {
+  const std::size_t n = found.size();
+  std::vector<std::size_t> length(n, 1), before(n, n);
+  std::size_t last = n;
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t i = 0; i < j; ++i)
+      if (found[j].Top >= found[i].Top - kLineTolerance && length[i] + 1 > length[j]) {
+        length[j] = length[i] + 1;
+        before[j] = i;
+      }
+    if (last == n || length[j] > length[last]) last = j;
+  }
+  std::vector<bool> inOrder(n, false);
+  for (std::size_t at = last; at < n; at = before[at]) inOrder[at] = true;
+  return inOrder;
+}
+
+// Places in the order of Chromium's tops; the first of a repeated name
+// counts, as in Chromium.
+std::vector<NamedPlace> ChromiumPlaces(const PageReading& chromium) {
   std::vector<NamedPlace> places;
   std::set<std::string> seen;
   for (const NamedPlace& place : chromium.Places)
     if (seen.insert(place.Name).second) places.push_back(place);
   std::stable_sort(places.begin(), places.end(),
                    [](const NamedPlace& a, const NamedPlace& b) { return a.Top < b.Top; });
-  FaultLog missing(figures.Faults), disorder(figures.Faults), far(figures.Faults);
+  return places;
+}
+
+void ComparePlaces(const PageReading& chromium, const PageReading& ours, PageFigures& figures) {
+  std::map<std::string, int> ourTops;
+  for (const NamedPlace& place : ours.Places) ourTops.emplace(Folded(place.Name), place.Top);
+  const std::vector<NamedPlace> places = ChromiumPlaces(chromium);
   figures.Places = places.size();
-  const int* previous = nullptr;
+  FaultLog missing(figures.Faults), disorder(figures.Faults), far(figures.Faults);
+  std::vector<FoundPlace> found;
   for (const NamedPlace& place : places) {
-    const auto found = ourTops.find(Folded(place.Name));
-    if (found == ourTops.end()) {
-      missing.Add("anchor \"" + place.Name + "\" missing");
-      continue;
-    }
-    ++figures.PlacesFound;
-    const int top = found->second;
-    if (!previous || top >= *previous - kLineTolerance) ++figures.PlacesInOrder;
-    else disorder.Add("anchor \"" + place.Name + "\" at " + std::to_string(top) + " above the one before it");
-    figures.LargestOffset = std::max(figures.LargestOffset, std::abs(top - place.Top));
-    if (std::abs(top - place.Top) <= kLineTolerance) ++figures.PlacesNear;
-    else far.Add("anchor \"" + place.Name + "\" at " + std::to_string(top) + ", Chromium " +
-                 std::to_string(place.Top));
-    previous = &found->second;
+    const auto top = ourTops.find(Folded(place.Name));
+    if (top != ourTops.end()) found.push_back({&place, top->second});
+    else missing.Add("anchor \"" + place.Name + "\" missing");
+  }
+  figures.PlacesFound = found.size();
+  const std::vector<bool> inOrder = InOrder(found);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string& name = found[i].Chromium->Name;
+    const int top = found[i].Top, offset = std::abs(top - found[i].Chromium->Top);
+    if (inOrder[i]) ++figures.PlacesInOrder;
+    else disorder.Add("anchor \"" + name + "\" at " + std::to_string(top) + " out of order");
+    figures.LargestOffset = std::max(figures.LargestOffset, offset);
+    if (offset <= kLineTolerance) ++figures.PlacesNear;
+    else far.Add("anchor \"" + name + "\" at " + std::to_string(top) + ", Chromium " +
+                 std::to_string(found[i].Chromium->Top));
   }
 }
 
