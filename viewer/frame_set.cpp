@@ -295,7 +295,12 @@ void TbrFrame::ShowNestedFrameSet(std::string_view document) {
   frameSet_->CharSet = CharSet;
   frameSet_->SetParent(this);
   frameSet_->SetAlign(TAlign::alClient);
-  frameSet_->ParseFrameSetDocument(document);
+  try {
+    frameSet_->ParseFrameSetDocument(document);
+  } catch (...) {
+    frameSet_.reset();  // a document that cannot be read leaves no half-built set behind
+    throw;
+  }
   SetBevelOuter(TBevelCut::bvNone);
 }
 

@@ -51,18 +51,22 @@ THTMLViewer::THTMLViewer(TComponent* owner) : TWinControl(owner) {
   paintPanel_->SetParentFont(false);
   paintPanel_->SetBounds(1, 1, 148, 148);
   paintPanel_->SetParent(this);
-  // The document's mouse is the viewer's: its own events follow the viewer's handling.
+  // The document's mouse is the viewer's: its own events follow the
+  // viewer's handling, unless a handler there (a link's) freed the viewer.
   paintPanel_->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    const std::shared_ptr<bool> alive = alive_;
     PanelMouseDown(b, s, x, y);
-    if (OnMouseDown) OnMouseDown(this, b, s, x, y);
+    if (*alive && OnMouseDown) OnMouseDown(this, b, s, x, y);
   };
   paintPanel_->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
+    const std::shared_ptr<bool> alive = alive_;
     PanelMouseMove(s, x, y);
-    if (OnMouseMove) OnMouseMove(this, s, x, y);
+    if (*alive && OnMouseMove) OnMouseMove(this, s, x, y);
   };
   paintPanel_->OnMouseUp = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    const std::shared_ptr<bool> alive = alive_;
     PanelMouseUp(b, s, x, y);
-    if (OnMouseUp) OnMouseUp(this, b, s, x, y);
+    if (*alive && OnMouseUp) OnMouseUp(this, b, s, x, y);
   };
   OnMouseWheel = [this](TObject*, TShiftState s, int delta, TPoint p, bool& handled) {
     PanelMouseWheel(s, delta, p, handled);
