@@ -116,11 +116,12 @@ TEST_F(Navigation, ARemotePageCannotHandLocalFilesToTheDesktop) {
 
 TEST_F(Navigation, DownloadGoesBesideTheTargetAndIntoPlaceWhenWhole) {
   const std::string source = Write("source.bin", std::string(300000, 'x'));
-  Write("target.bin", "old");
+  test::TempDir folder;  // nothing may be saved in the program's folder
+  const std::string target = folder.Write("target.bin", "old");
   Open({"/home=" + StartPage()});
-  test_driver::AnswerDialogs([this](TCommonDialog* dialog) {
+  test_driver::AnswerDialogs([&target](TCommonDialog* dialog) {
     auto* save = dynamic_cast<TSaveDialog*>(dialog);
-    if (save) save->FileName = Path("target.bin");
+    if (save) save->FileName = target;
     return save != nullptr;
   });
   boxes_.clear();
@@ -131,13 +132,13 @@ TEST_F(Navigation, DownloadGoesBesideTheTargetAndIntoPlaceWhenWhole) {
   window_->DownloadURL = FileURL("source.bin");
   window_->WMDownload();
   ASSERT_EQ(boxes_.size(), 1u);  // the replace question
-  EXPECT_EQ(test::ReadFile(Path("target.bin")), std::string(300000, 'x'));
-  EXPECT_FALSE(FileExists(Path("target.bin.part")));
+  EXPECT_EQ(test::ReadFile(target), std::string(300000, 'x'));
+  EXPECT_FALSE(FileExists(target + ".part"));
   // A source that cannot be read leaves the target as it was.
   window_->DownloadURL = FileURL("missing.bin");
   window_->WMDownload();
-  EXPECT_EQ(test::ReadFile(Path("target.bin")), std::string(300000, 'x'));
-  EXPECT_FALSE(FileExists(Path("target.bin.part")));
+  EXPECT_EQ(test::ReadFile(target), std::string(300000, 'x'));
+  EXPECT_FALSE(FileExists(target + ".part"));
 }
 
 TEST(DownloadTexts, SixtyFourBitProgress) {
