@@ -3,6 +3,7 @@
 #include "app/download_form.h"
 #include "platform/core/file_routines.h"
 #include "platform/windows/common_dialogs.h"
+#include "platform/windows/menus.h"
 #include "platform/windows/test_driver.h"
 #include "tests/app_main/main_window_fixture.h"
 #include "tests/support/loopback_port.h"
@@ -67,6 +68,35 @@ TEST_F(Navigation, AnAllowListWithLinesAdmitsOnlyWhatMatches) {
   Navigate("http://other.example/");
   EXPECT_EQ(ShownURL(), FileURL("block.html"));
   EXPECT_TRUE(window_->URLAllowed("HTTP://Allowed.Example/docs/"));
+}
+
+// A page shown before a list line was added: its history entry and its
+// cache entry ask the door again.
+TEST_F(Navigation, HistoryAndTheCacheAskTheReadingDoorAgain) {
+  test::TempDir site;
+  ForceDirectories(site.File("old"));
+  ForceDirectories(site.File("new"));
+  site.Write("old/a.html", "<title>old</title>old");
+  site.Write("new/b.html", "<title>new</title>new");
+  const int port = test::FreePort();
+  test::PeerProcess server({"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1"},
+                           "python3", port, site.Path());
+  ASSERT_TRUE(server.Started()) << server.Error();
+  const std::string old = "http://127.0.0.1:" + std::to_string(port) + "/old/a.html";
+  Open({"/home=" + StartPage()});
+  Navigate(old);
+  ASSERT_EQ(ShownTitle(), "old");
+  Navigate("http://127.0.0.1:" + std::to_string(port) + "/new/b.html");
+  ASSERT_EQ(ShownTitle(), "new");
+  TURLList deny;
+  deny.AddLine("*/old/*");
+  window_->ReadingDoor = std::make_unique<TReadingDoor>(window_->Context().ProgramDir, TURLList(), deny);
+  ASSERT_EQ(window_->pmBack->Items()->Count(), 2);  // the start page, then the old page
+  window_->pmBack->Items()->Items(1)->Click();
+  Settle();
+  EXPECT_EQ(ShownURL(), FileURL("block.html"));
+  Navigate(old);
+  EXPECT_EQ(ShownURL(), FileURL("block.html"));
 }
 
 TEST_F(Navigation, NewWindowsGetTheURLWithoutItsAnchorAndTheParentsModes) {
