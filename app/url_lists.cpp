@@ -27,11 +27,10 @@ void AppendEscape(std::string& out, unsigned char c) {
   out += kHex[c & 15];
 }
 
-// What an escape or a byte becomes in the canonical form: `decoded` when the
-// escape may be decoded, an escape with upper-case digits otherwise. A "%"
-// that starts no escape, a blank and a control byte become escapes, so that
-// decoding what follows cannot make a new escape for a second pass and no
-// trimming can change the form.
+// Decodes the escapes whose byte `mayDecode` accepts and writes the others
+// with upper-case digits. A "%" that starts no escape, a blank and a control
+// byte become escapes, so that decoding what follows cannot make a new
+// escape for a second pass and no trimming can change the form.
 template <typename MayDecode>
 std::string DecodeEscapes(std::string_view text, MayDecode mayDecode) {
   std::string out;
