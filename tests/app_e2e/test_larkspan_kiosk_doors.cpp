@@ -41,11 +41,11 @@ class LarkspanKioskDoors : public LarkspanTest {
     port_ = std::to_string(nginx_.Port());
     allowed_ = "http://docs.allowed.example:" + port_;
     denied_ = "http://denied.example:" + port_;
-    names_ = {std::string("LD_PRELOAD=") + kNssWrapper,
-              "NSS_WRAPPER_HOSTS=" + logs_.Write("hosts", "127.0.0.1 docs.allowed.example\n127.0.0.1 denied.example\n")};
-    nginx_.HttpConfig = "  log_format hosts '$host $request_uri';\n" +
-                        Server("default_server", "denied") + Server("server_name denied.example", "denied") +
-                        Server("server_name docs.allowed.example", "allowed",
+    const std::string hosts = logs_.Write("hosts", "127.0.0.1 docs.allowed.example\n127.0.0.1 denied.example\n");
+    names_ = {std::string("LD_PRELOAD=") + kNssWrapper, "NSS_WRAPPER_HOSTS=" + hosts};
+    nginx_.HttpConfig = "  log_format hosts '$host $request_uri';\n" + Server(" default_server", "denied") +
+                        Server(";\n    server_name denied.example", "denied") +
+                        Server(";\n    server_name docs.allowed.example", "allowed",
                                "    location = /redirect { return 302 " + denied_ + "/redirected.html; }\n"
                                "    location = /file.zip { return 302 " + denied_ + "/file.zip; }\n");
     const std::string a = "allowed/";
@@ -58,20 +58,20 @@ class LarkspanKioskDoors : public LarkspanTest {
     nginx_.WriteFile(a + "saves.html", LinkPage(allowed_ + "/real.zip"));
     nginx_.WriteFile(a + "real.zip", "zip bytes");
     nginx_.WriteFile(a + "frames.html", "<html><frameset rows=\"33%,33%,*\"><frame src=\"index.html\"><frame src=\"" +
-                                            denied_ + "/frame.html\"><frame src=\"private/cached.html\"></frameset></html>");
+                                            denied_ + "/frame.html\"><frame src=\"private/cached.html\"></frameset>");
     nginx_.WriteFile(a + "image.html", "<html><body><img src=\"" + denied_ + "/image.png\">image page</body></html>");
     nginx_.WriteFile(a + "sheet.html", "<html><head><link rel=stylesheet href=\"" + denied_ +
                                            "/sheet.css\"></head><body>sheet page</body></html>");
     nginx_.WriteFile(a + "form.html", "<html><body><form method=post action=\"" + denied_ +
-                                          "/form\"><input type=submit value=\"SEND SEND SEND\"></form>the form page</body></html>");
+                                          "/form\"><input type=submit value=\"SEND SEND\"></form>the form page</body>");
     nginx_.Start();
     ASSERT_TRUE(nginx_.Started()) << nginx_.Error();
   }
 
-  std::string Server(const std::string& name, const std::string& folder, const std::string& more = "") {
-    return "  server {\n    listen 127.0.0.1:" + port_ + (name == "default_server" ? " default_server;\n" : ";\n    " + name + ";\n") +
-           "    root " + nginx_.Root() + "/" + folder + ";\n    access_log " + logs_.File(folder + ".log") + " hosts;\n" +
-           more + "  }\n";
+  // A server on the peer's port; `naming` ends its listen line.
+  std::string Server(const std::string& naming, const std::string& folder, const std::string& more = "") {
+    return "  server {\n    listen 127.0.0.1:" + port_ + naming + ";\n    root " + nginx_.Root() + "/" + folder +
+           ";\n    access_log " + logs_.File(folder + ".log") + " hosts;\n" + more + "  }\n";
   }
   void WriteKioskLists() {
     program->WriteProgramFile("Allow.lst", "http://Docs.Allowed.Example:" + port_ + "/\n*docs.allowed.example*\n");
@@ -104,9 +104,7 @@ class LarkspanKioskDoors : public LarkspanTest {
     Type(allowed_ + path);
     ASSERT_TRUE(Shows(text)) << path << ": " << Shown();
   }
-  // Clicks the link of a link page. Through the test control: the link's
-  // place on the screen depends on the window's layout, and the lists see
-  // the same click whichever way it comes.
+  // Clicks the link of a link page.
   void ClickLink() { ASSERT_TRUE(program->Command("click FrameBrowser 60 20").ok); }
 
   TempDir logs_;
@@ -127,6 +125,10 @@ TEST_F(LarkspanKioskDoors, EveryPathToARefusedAddressEndsAtTheBlockPageOrAtNothi
   EXPECT_TRUE(Shows(kBlocked)) << "the /home= switch";
   FocusWindow();
   const std::string saved = saves_.File("saved.html");
+  // Addresses are typed through the X server; clicks on a page's link or
+  // button and menu choices go through the test control, since their place
+  // on the screen depends on the layout, and the door sees the same request
+  // whichever way the click comes.
   const struct Row {
     const char* path;
     std::function<void()> act;
@@ -141,7 +143,11 @@ TEST_F(LarkspanKioskDoors, EveryPathToARefusedAddressEndsAtTheBlockPageOrAtNothi
       {"frames, one of them cached before the lists", [&] { Type(allowed_ + "/frames.html"); }, kBlocked},
       {"image", [&] { OpenAllowed("/image.html", "image page"); }, "image page"},
       {"style sheet", [&] { OpenAllowed("/sheet.html", "sheet page"); }, "sheet page"},
-      {"form", [&] { OpenAllowed("/form.html", "the form page"); ASSERT_TRUE(program->Command("click FrameBrowser 30 16").ok); },
+      {"form",
+       [&] {
+         OpenAllowed("/form.html", "the form page");
+         ASSERT_TRUE(program->Command("click FrameBrowser 30 16").ok);
+       },
        kBlocked},
       {"redirect", [&] { Type(allowed_ + "/redirect"); }, kBlocked},
       {"bookmark", [&] { ASSERT_TRUE(program->Command("choose Bookmarks/Denied one").ok); }, kBlocked},
