@@ -173,8 +173,7 @@ void TfrmMain::FormCreate(TObject*) {
   RebuildDirectoryButtons();
   SetCharSet(FrameBrowser->CharSet());
   CreateCacheAndCookies();
-  AllowList.LoadFromFile(context_.ProgramDir + "Allow.lst");
-  DenyList.LoadFromFile(context_.ProgramDir + "Deny.lst");
+  ReadingDoor = std::make_unique<TReadingDoor>(context_.ProgramDir);
   if (FileExists(context_.ProgramDir + "BROWSER.LGV")) {
     Language->SetFileName(context_.ProgramDir + "BROWSER.LGV");
     Language->FillLanguages();
@@ -200,7 +199,7 @@ void TfrmMain::ReadHomeSwitch() {
   // an address.
   if (!home->empty() && ((*home)[0] == '/' || FileExists(*home))) HomeLocalPath = *home;
   else cbAddress->SetText(*home);
-  PostStartURL();
+  PostStartURL(TURLAsker::HomeSwitch);
 }
 
 void TfrmMain::CreateCacheAndCookies() {
@@ -250,7 +249,7 @@ void TfrmMain::FormActivate(TObject*) {
     // whatever the address box held by then: a frameset's frames write their
     // own addresses there, so the start page became its last frame.
     if (!HomeLocalPath.empty()) {
-      OpenLocalFile(HomeLocalPath);
+      OpenLocalFile(HomeLocalPath, TURLAsker::HomeSwitch);
       timerHome->SetEnabled(false);
     }
   } else if (HomeType != 2) {
@@ -304,7 +303,10 @@ void TfrmMain::WndProc(TMessage& message) {
   }
 }
 
-void TfrmMain::PostStartURL() { PostMessage(this, WM_STARTURL); }
+void TfrmMain::PostStartURL(TURLAsker asker) {
+  StartAsker = asker;
+  PostMessage(this, WM_STARTURL);
+}
 
 void TfrmMain::AbortConnection() { AbortPageRequest(); }
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/url_lists.h"
+#include "app/reading_door.h"
 #include "platform/windows/form.h"
 #include "viewer/html_viewer.h"
 
@@ -134,7 +134,8 @@ class TfrmMain : public TForm {
   std::unique_ptr<TOptions> Options;
   std::unique_ptr<TDiskCache> DiskCache;
   std::unique_ptr<TCookieList> CookieList;
-  TURLList AllowList, DenyList;
+  // Every read of a URL asks it first (docs/architecture.md: "Two doors").
+  std::unique_ptr<TReadingDoor> ReadingDoor;
   std::unique_ptr<TNetConnectionInterceptOpenSSL> SSLIntercept;
   // Whether secure addresses can be opened: OpenSSL is loaded at the first
   // one rather than at show, where loading it was a tenth of the start.
@@ -187,8 +188,10 @@ class TfrmMain : public TForm {
   [[nodiscard]] bool URLAllowed(const std::string& url) const;
   [[nodiscard]] bool URLDenied(const std::string& url) const;
   void LoadBlockPage();
+  [[nodiscard]] std::string BlockPageURL() const;
+  void OpenNewWindow(const std::string& url);
   void LoadInBrowser(const std::string& url);
-  void OpenLocalFile(const std::string& fileName);
+  void OpenLocalFile(const std::string& fileName, TURLAsker asker = TURLAsker::Typed);
   void FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const std::string& url, const std::string& query,
                                     const std::string& encType, const std::string& referer, bool reload,
                                     std::string& newURL, ThtmlFileType& docType, TMemoryStream*& stream);
@@ -330,9 +333,14 @@ class TfrmMain : public TForm {
   void AbortConnection();
   void FocusBrowser();
   void SetGoDefault(bool value);
-  [[nodiscard]] bool IsOwnPage(const std::string& url) const;
-  [[nodiscard]] bool ListsRefuse(const std::string& url) const;
-  void PostStartURL();
+  // The reading door's answer; a document a trusted asker may open is
+  // remembered, so that its reloads and history steps pass too.
+  [[nodiscard]] bool MayRead(const std::string& url, TURLAsker asker);
+  // A copy of the door as it is now, for connections that follow redirects
+  // on their own (some on worker threads).
+  [[nodiscard]] std::shared_ptr<const TReadingDoor> ReadingDoorCopy() const;
+  void PostStartURL(TURLAsker asker = TURLAsker::Typed);
+  TURLAsker StartAsker = TURLAsker::Typed;  // who posted the pending StartURL
   void OpenFileLink(const std::string& url, bool& handled);
   [[nodiscard]] bool CurrentDocumentIsLocal() const;
   void SwitchToPageState();
@@ -343,6 +351,7 @@ class TfrmMain : public TForm {
   bool AskAuthorization(TPageRequestState& state, TURLConnection& conn);
   bool AnswerFailure(TURLConnection& conn, TMemoryStream& body, const Exception& error, ThtmlFileType& docType);
   void AnswerBlockPage(std::string& newURL, ThtmlFileType& docType, TMemoryStream*& stream);
+  [[nodiscard]] bool IsBlockPage(const std::string& url) const;
 
   TProgramContext context_;
 };

@@ -103,7 +103,7 @@ void TfrmMain::actionHomeExecute(TObject*) {
       AddressText = HomeAddress;
       cbAddress->SetText(HomeAddress);
       HomeLoaded = true;
-      PostStartURL();
+      PostStartURL(TURLAsker::HomePage);
       break;
   }
 }

@@ -24,7 +24,11 @@ constexpr TShortCut kNoKey = 252;
 void TfrmMain::actionSourceExecute(TObject*) {
   std::unique_ptr<TfrmSource> dialog(NewForm<TfrmSource>(this));
   dialog->ApplyLanguage(*Language);
-  dialog->LoadSource(AddressText, DiskCache.get(), FrameBrowser->ActiveViewer(), FrameBrowser->CurrentFile());
+  dialog->ProgramDir = context_.ProgramDir;
+  dialog->CacheDir = CacheDir;
+  // The address box may hold an address typed but never opened.
+  dialog->LoadSource(MayRead(AddressText, TURLAsker::PageSource) ? AddressText : std::string(), DiskCache.get(),
+                     FrameBrowser->ActiveViewer(), FrameBrowser->CurrentFile());
   dialog->ShowModal();
 }
 

@@ -127,7 +127,7 @@ void TFrameBrowser::LoadURLInternal(const std::string& url, const std::string& q
   auto [s, dest] = SplitDest(url);
   const std::string oldURL = curFrameSet_->CurrentFile, oldTitle = curFrameSet_->Title;
   ForgetBusyViewers();
-  if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+  if (ViewerEvents().OnSoundRequest) ViewerEvents().OnSoundRequest(this, "", 0, true);
   std::string newURL;
   ThtmlFileType docType = ThtmlFileType::ftHTML;
   if (SameText(s, oldURL)) {

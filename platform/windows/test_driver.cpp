@@ -162,10 +162,11 @@ void MouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState s
   SendMouse(control, QEvent::MouseButtonRelease, QtButton(button), x, y, shift);
 }
 
-void DoubleClick(TControl* control, int x, int y) {
-  Click(control, x, y);
-  SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, 0);
-  MouseUp(control, TMouseButton::mbLeft, x, y);
+void DoubleClick(TControl* control, int x, int y, TShiftState shift) {
+  MouseDown(control, TMouseButton::mbLeft, x, y, shift);
+  MouseUp(control, TMouseButton::mbLeft, x, y, shift);
+  SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, shift);
+  MouseUp(control, TMouseButton::mbLeft, x, y, shift);
 }
 
 void Click(TControl* control, int x, int y) {

@@ -29,7 +29,8 @@ namespace test_driver {
 void MouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void MouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void MouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
-void DoubleClick(TControl* control, int x, int y);
+// With the modifier keys in `shift` held.
+void DoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 // Down and up at one point.
 void Click(TControl* control, int x, int y);
 void Wheel(TControl* control, int x, int y, int delta);

@@ -158,6 +158,12 @@ TEST_F(PrintPassTest, RangesPrintTheirPagesAndAJobThatReachesNoneLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(PdfFile()));
   EXPECT_EQ(viewer->PrintPreview(store_), 0);
   EXPECT_EQ(store_.PageCount(), 0);
+  // A Cancel while the preview's pages are being prepared ends it too.
+  viewer->OnPageEvent = [](TObject*, int page, bool& stop) {
+    if (page == 0) stop = true;
+  };
+  EXPECT_EQ(viewer->PrintPreview(store_), 0);
+  EXPECT_EQ(store_.PageCount(), 0);
   viewer->OnPageEvent = [](TObject*, int page, bool& stop) { stop = page == 2; };
   viewer->Print(1, 5);
   EXPECT_EQ(pdf_.Info("Pages"), "2");

@@ -11,7 +11,7 @@ namespace lark::test {
 
 // The real program, end to end: a copy of the built executable in a
 // temporary program folder with the files the build puts beside it
-// (resources and forms/), run with a fresh HOME and temporary folder, in a
+// (its resources), run with a fresh HOME and temporary folder, in a
 // process group of its own that is killed at the end, driven through its
 // test control.
 class ProgramUnderTest {
