@@ -318,8 +318,7 @@ std::string TFrameBrowser::FullURL(THTMLViewer* viewer, TbrFrame* frame, const s
   const std::string s = DosNameToURL(link);
   if (s.empty()) return frame->Source;
   if (IsFullURL(s)) return s;
-  const std::string base = !viewer->Base().empty() ? GetBase(DosNameToURL(viewer->Base())) : frame->URLBase;
-  return Combine(base, s);
+  return ResolveURL(!viewer->Base().empty() ? DosNameToURL(viewer->Base()) : frame->Source, s);
 }
 
 bool TFrameBrowser::ResolveTarget(TbrFrame* clicked, const std::string& target, TbrFrame*& frame) const {
@@ -364,6 +363,7 @@ void TFrameBrowser::HotSpotClick(THTMLViewer* viewer, TbrFrame* frame, const std
   if (OnHotSpotTargetClick) OnHotSpotTargetClick(this, target, full + dest, handled);
   if (handled) return;
   handled = true;
+  if (!IsDocumentURL(full)) return;
   TbrFrame* targetFrame = nullptr;
   if (!ResolveTarget(frame, target, targetFrame)) {
     if (OnBlankWindowRequest) {
