@@ -318,7 +318,10 @@ std::string TFrameBrowser::FullURL(THTMLViewer* viewer, TbrFrame* frame, const s
   const std::string s = DosNameToURL(link);
   if (s.empty()) return frame->Source;
   if (IsFullURL(s)) return s;
-  return ResolveURL(!viewer->Base().empty() ? DosNameToURL(viewer->Base()) : frame->Source, s);
+  // The viewer's base is the frame's folder unless the document named
+  // another; links resolve against the page itself, so "?q" keeps its name.
+  const std::string base = DosNameToURL(viewer->Base());
+  return ResolveURL(base.empty() || base == GetBase(frame->Source) ? frame->Source : base, s);
 }
 
 bool TFrameBrowser::ResolveTarget(TbrFrame* clicked, const std::string& target, TbrFrame*& frame) const {

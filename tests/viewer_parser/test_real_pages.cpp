@@ -72,6 +72,20 @@ TEST(RealPages, AnchorsOnInlineAndUnknownElementsStandWhereTheirTextStarts) {
   EXPECT_EQ(AnchorTop(page, "art"), TextAt(page, "Article text").y);
 }
 
+// An anchor that waits for its text, or that its block replaces, moves
+// nothing on the page.
+TEST(RealPages, IdsLeaveTheLayoutAsItWas) {
+  const auto layout = [](const std::string& id) {
+    ParsedPage page("<p>a</p>\n<div" + id + "><p>b</p></div><section" + id + "><h2>c</h2></section><p>d<span" + id +
+                    "></span></p><table><tr><td" + id + ">e</td></tr></table><ul><li" + id + ">f</ul>");
+    page.LayoutAndPaint(1024);
+    std::vector<int> tops;
+    for (const char* text : {"b", "c", "d", "e", "f"}) tops.push_back(TextAt(page, text).y);
+    return tops;
+  };
+  EXPECT_EQ(layout(" id=\"x\""), layout(""));
+}
+
 class RealFormPages : public ::testing::Test {
  protected:
   void SetUp() override { Application(); }
