@@ -544,6 +544,7 @@ void TProperties::MergeIntoFontInfos(int index, const TPropValue& value) {
 void TProperties::MergeDescendantRules(const TStyleList& styles,
                                        const std::vector<const TProperties*>& ancestors,
                                        const std::string& prefix) {
+  if (prefix.empty()) return;  // no element selector: nothing to find, and not every key to scan
   const TStyleList::Entries& entries = styles.Items();
   for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
        ++it) {
