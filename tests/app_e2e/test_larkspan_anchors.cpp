@@ -1,9 +1,12 @@
 // The real program following addresses with a fragment to IDs on inline
 // and unknown elements, as manuals' tables of contents do: the element
 // comes to the top of the window.
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "tests/app_e2e/larkspan_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace lark::test {
 namespace {
@@ -19,8 +22,8 @@ std::string Filler(int paragraphs) {
 // window's top left tells where the jump went.
 std::string AnchorPage() {
   return "<html><head><title>Manual</title></head><body>\n"
-         "<div class=\"toc\"><a href=\"#ch01\">Chapter</a> <a href=\"#term\">Term</a> "
-         "<a href=\"#sec\">Section</a></div>\n" +
+         "<div class=\"toc\"><a href=\"#term\"><span style=\"background-color: #ff00ff\">"
+         "<font size=\"7\">TERM LINK</font></span></a></div>\n" +
          Filler(120) +
          "<div class=\"chapter\"><h2 class=\"title\" style=\"background-color: #00ff00; margin-top: 0\">"
          "<a id=\"ch01\"></a>Chapter one</h2></div>\n" +
@@ -44,7 +47,41 @@ class LarkspanAnchors : public LarkspanTest {
     ASSERT_TRUE(program->Command("idle " + std::to_string(kIdleMs), kIdleMs + 5000).ok);
   }
   std::string TopLeftPixel() { return program->Command("pixel FrameBrowser 40 12").Text(); }
+
+  // The middle of the screen's magenta area, as the X server shows it.
+  std::optional<std::pair<int, int>> MagentaOnScreen() {
+    TempDir dir;
+    const std::string shot = dir.File("screen.ppm");
+    CommandOutput("import -display " + display_.Name() + " -window root -depth 8 ppm:" + shot + " 2>&1");
+    const std::string ppm = ReadFile(shot);
+    int width = 0, height = 0, maxValue = 0, header = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &header) != 3 || maxValue != 255)
+      return std::nullopt;
+    const auto* pixels = reinterpret_cast<const unsigned char*>(ppm.data()) + header + 1;
+    if (ppm.size() < static_cast<std::size_t>(header) + 1 + std::size_t(width) * height * 3) return std::nullopt;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* p = pixels + (std::size_t(y) * width + x) * 3;
+        if (p[0] == 255 && p[1] == 0 && p[2] == 255) sumX += x, sumY += y, ++count;
+      }
+    if (count == 0) return std::nullopt;
+    return std::pair{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+  }
 };
+
+// A table of contents at the top of a manual: a real click on its link
+// brings the <span id> it names to the top of the window.
+TEST_F(LarkspanAnchors, AClickedTableOfContentsLinkReachesAnInlineId) {
+  if (!HaveTool("/usr/bin/import")) GTEST_SKIP() << "ImageMagick's import is not installed";
+  program->WriteProgramFile("manual.html", AnchorPage());
+  Start({"/home=" + program->ProgramDir() + "manual.html"});
+  std::optional<std::pair<int, int>> link;
+  ASSERT_TRUE(WaitFor([&] { return (link = MagentaOnScreen()).has_value(); }, kIdleMs)) << "no link on the screen";
+  program->Xdotool("mousemove --sync " + std::to_string(link->first) + " " + std::to_string(link->second) +
+                   " click 1");
+  EXPECT_TRUE(WaitFor([&] { return TopLeftPixel() == "ff0000"; }, 10000)) << TopLeftPixel();
+}
 
 TEST_F(LarkspanAnchors, FragmentsReachIdsOnInlineAndUnknownElements) {
   program->WriteProgramFile("manual.html", AnchorPage());
