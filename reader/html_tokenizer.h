@@ -14,8 +14,7 @@
 
 namespace lark {
 
-// The reader's failure: the parse ends with it and the caller decides what to
-// show.
+// A parse refused (one is already running): the caller decides what to show.
 class EParseError : public Exception {
  public:
   using Exception::Exception;
