@@ -1,5 +1,9 @@
 // The settings file, the program folder and the language file as the real
 // program treats them, end to end.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -100,6 +104,53 @@ TEST_F(LarkspanSettings, KillsDuringTheExitWritesLeaveAWholeFile) {
     for (const std::string& line : Lines(kSettings)) EXPECT_TRUE(HasLine(left, line)) << "kill " << kill << ": " << line;
     for (const std::string& line : lines) EXPECT_TRUE(HasLine(whole, line)) << "kill " << kill << ": " << line;
   }
+}
+
+// A kill (SIGTERM) or a logout (SIGHUP) ends the session: the program closes
+// as its window would and saves, also with a dialog open. The start clears
+// away what a killed exit's write left beside the settings file.
+TEST_F(LarkspanSettings, TheSessionsEndSavesAsAClose) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    program->WriteProgramFile("larkspan.ini", kSettings);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string leftover = "larkspan.ini.new-" + std::to_string(ended) + "-0";
+    program->WriteProgramFile(leftover, "[Bar]\nStatus");
+    Start({"/home=" + Page()});
+    EXPECT_FALSE(fs::exists(program->ProgramDir() + leftover));
+    if (signal == SIGHUP) {
+      ASSERT_TRUE(program->Command("choose Bookmarks/Manager").ok);
+      ASSERT_TRUE(WaitFor([&] { return program->Command("caption").Text() != "Larkspan"; }, kIdleMs));
+    }
+    program->Signal(signal);
+    int exitCode = -1;
+    ASSERT_TRUE(program->WaitForExit(kExitMs, exitCode)) << program->Output();
+    EXPECT_EQ(exitCode, 0) << program->Output();
+    program->Stop();
+    const std::string written = ReadFile(Settings());
+    for (const char* line : {"Owner=desk 4", "StatusBar=0", "ButtonsBars=1", "[Address]", "CurrentAddress=file://"})
+      EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+  }
+}
+
+// Here a folder stands in the settings file's place: that stops root too,
+// where a read-only folder would not.
+TEST_F(LarkspanSettings, ASettingsFileThatCannotBeWrittenIsLeftAndTheUserTold) {
+  fs::create_directory(Settings());
+  program->WriteProgramFile("larkspan.ini/inside", "kept");
+  Start({"/home=" + Page()});
+  ASSERT_TRUE(program->Command("answer box ok").ok);
+  ASSERT_TRUE(program->Command("close").ok);
+  int exitCode = -1;
+  ASSERT_TRUE(program->WaitForExit(kExitMs, exitCode)) << program->Output();
+  EXPECT_EQ(exitCode, 0);
+  const std::string output = program->Output();
+  program->Stop();
+  EXPECT_NE(output.find("The settings were not saved and the settings file was left as it was"), std::string::npos)
+      << output;
+  EXPECT_EQ(ReadFile(Settings() + "/inside"), "kept");
 }
 
 TEST_F(LarkspanSettings, ALanguageFileSwitchesCaptionsAndItsAbsenceHidesTheMenu) {
