@@ -56,22 +56,7 @@ int DefaultPort(bool https) { return https ? 443 : 80; }
 // 127 are percent-encoded. A "%" is left as it is, so an address that is
 // encoded already passes unchanged and nothing is encoded twice. Line breaks
 // never get here: they refuse the request.
-std::string RequestTarget(std::string_view uri) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string target;
-  target.reserve(uri.size());
-  for (const char c : uri) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F) {
-      target += c;
-      continue;
-    }
-    target += '%';
-    target += kHex[byte >> 4];
-    target += kHex[byte & 0x0F];
-  }
-  return target;
-}
+std::string RequestTarget(std::string_view uri) { return PercentEncode(uri); }
 
 void RemoveLines(TNetHeaderList& lines, const char* name) {
   for (int i; (i = lines.IndexOfName(name)) >= 0;) lines.Delete(i);
