@@ -61,6 +61,15 @@ class LarkspanPages : public LarkspanTest {
     for (std::string line; std::getline(log, line);) n += line.find(text) != std::string::npos;
     return n;
   }
+  // The scripted page server (the page tests' fixture) on port, logging
+  // each request to PageServerLog().
+  [[nodiscard]] std::unique_ptr<PeerProcess> StartPageServer(int port) const {
+    return std::make_unique<PeerProcess>(std::vector<std::string>{"/usr/bin/python3",
+                                                                  std::string(LARK_PAGE_FIXTURES) + "/page_fixture.py",
+                                                                  std::to_string(port), PageServerLog()},
+                                         "python3", port);
+  }
+  [[nodiscard]] std::string PageServerLog() const { return logs_.Path() + "/pages.log"; }
   [[nodiscard]] std::string Shown() { return program->Command("shown FrameBrowser").Text(); }
   bool Showing(const std::string& text) {
     return WaitFor([&] { return Shown().find(text) != std::string::npos; }, kIdleMs);
@@ -160,10 +169,9 @@ TEST_F(LarkspanPages, AnUnreachableHostShowsErrorHtmlOrTheBox) {
 // pass takes a second, well before either would end by itself.
 TEST_F(LarkspanPages, StopEndsASlowDripAndASlowRedirectLoop) {
   const int port = FreePort();
-  const std::string log = logs_.Path() + "/pages.log";
-  PeerProcess pages({"/usr/bin/python3", std::string(LARK_PAGE_FIXTURES) + "/page_fixture.py", std::to_string(port), log},
-                    "python3", port);
-  ASSERT_TRUE(pages.Started()) << pages.Error();
+  const std::string log = PageServerLog();
+  const auto pages = StartPageServer(port);
+  ASSERT_TRUE(pages->Started()) << pages->Error();
   const auto logged = [&log](const std::string& text) {
     std::error_code missing;
     if (!std::filesystem::exists(log, missing)) return 0;
@@ -288,10 +296,8 @@ TEST_F(LarkspanPages, TwentyFivePicturesShowAndLeavingAPageDropsItsDownloads) {
 // their way when Back shows a page from the cache, which drops them.
 TEST_F(LarkspanPages, TheBusyAnimationEndsWithEveryLoad) {
   const int port = FreePort();
-  const std::string log = logs_.Path() + "/pages.log";
-  PeerProcess pages({"/usr/bin/python3", std::string(LARK_PAGE_FIXTURES) + "/page_fixture.py", std::to_string(port), log},
-                    "python3", port);
-  ASSERT_TRUE(pages.Started()) << pages.Error();
+  const auto pages = StartPageServer(port);
+  ASSERT_TRUE(pages->Started()) << pages->Error();
   const auto url = [port](const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; };
   Start({"/home=" + Page()});
   const std::string window = program->Xdotool("search --sync --limit 1 --onlyvisible --name .");
