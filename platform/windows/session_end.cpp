@@ -48,7 +48,7 @@ void EndProgramWithSession() {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGHUP, &action, nullptr);
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) { PostEndSession(); });
 #endif
 }
