@@ -134,7 +134,8 @@ void TfrmMain::WriteSettings() {
   } catch (const Exception&) {
   }
   TMemIniFile ini(GetIniFileName(), IniLock::WhileOpen);
-  for (const ButtonKey& button : kButtonKeys) ini.WriteString("Buttons", button.key, Flag((this->*button.action)->Visible()));
+  for (const ButtonKey& button : kButtonKeys)
+    ini.WriteString("Buttons", button.key, Flag((this->*button.action)->Visible()));
   ini.WriteInteger("FormMain", "WindowState", static_cast<int>(WindowState()));
   const int language = Language ? Language->LanguageIndex() : 0;
   ini.WriteInteger("FormMain", "Language", language == 0 ? 1 : language);
