@@ -1,5 +1,6 @@
 // The settings file, the program folder and the language file as the real
 // program treats them, end to end.
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,13 +43,35 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 
 using LarkspanSettings = LarkspanTest;
 
+// The new files renamed over the settings file while `work` runs.
+int SettingsRenames(const std::string& folder, const std::function<void()>& work) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ::inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO);
+  work();
+  int renames = 0;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      renames += event->len > 0 && std::string(event->name) == "larkspan.ini";
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  return renames;
+}
+
 TEST_F(LarkspanSettings, NonDefaultsShowAndTheExitWritesKeepingOtherLines) {
   program->WriteProgramFile("larkspan.ini", kSettings);
   Start({"/home=" + Page()});
   EXPECT_EQ(program->Command("showing StatusBar").Text(), "no");
   EXPECT_EQ(program->Command("showing PanelAddress").Text(), "no");
   EXPECT_EQ(program->Command("showing CoolBar").Text(), "yes");
-  CloseAndWait();
+  // One write for each writer's save, not one for each of its keys: the
+  // placement as the window closes and before the window's own keys.
+  const int renames = SettingsRenames(program->ProgramDir(), [this] { CloseAndWait(); });
+  EXPECT_GE(renames, 1);
+  EXPECT_LE(renames, 3);
   const std::string written = ReadFile(Settings());
   for (const char* line : {"; kiosk settings", "[Kiosk]", "Owner=desk 4", "StatusBar=0", "PanelAddress=0",
                            "Proxy=proxy.local", "Port=3128", "ButtonsBars=1"})
@@ -80,7 +103,7 @@ TEST_F(LarkspanSettings, CdromModeLeavesTheProgramFolderByteIdentical) {
 }
 
 // Killed at any moment of its exit, the program leaves a whole settings
-// file: each value is written atomically, so what is left holds every line
+// file: each save is one atomic write, so what is left holds every line
 // it had and only lines of a whole exit's file, none cut short.
 TEST_F(LarkspanSettings, KillsDuringTheExitWritesLeaveAWholeFile) {
   program->WriteProgramFile("larkspan.ini", kSettings);
