@@ -244,21 +244,6 @@ void ReplaceChar(char Find, char Replacement, std::string& Text) {
   std::replace(Text.begin(), Text.end(), Find, Replacement);
 }
 
-std::string FileNameToURL(std::string_view FileName) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url;
-  url.reserve(FileName.size());
-  for (const char c : FileName) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 0x7F || c == '%' || c == '#' || c == '?') {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 15];
-    } else {
-      url += c;
-    }
-  }
-  return url;
-}
+std::string FileNameToURL(std::string_view FileName) { return PercentEncode(FileName, "%#?"); }
 
 }  // namespace lark

@@ -139,6 +139,18 @@ TEST_F(PageRequests, FailuresShowAnEscapedPageButAViewersRequestJustGetsNothing)
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(PageRequests, ABodyCutShortIsShownSaidToBeIncompleteAndNotCached) {
+  Open({"/home=" + StartPage()});
+  Navigate(At("/short"));
+  EXPECT_EQ(ShownTitle(), "short");
+  EXPECT_EQ(window_->lbURL->Caption(), "The page is incomplete: the connection closed before the body ended.");
+  EXPECT_TRUE(window_->lbURL->Visible());
+  Navigate(At("/short"));
+  EXPECT_EQ(Logged("GET /short").size(), 2u);
+  Navigate(At("/page"));
+  EXPECT_EQ(window_->lbURL->Caption(), "");
+}
+
 // Stop, and a redirect loop, end a request well before its server would.
 TEST_F(PageRequests, StopEndsASlowDripAndStatusTextsFollowTheLoad) {
   Open({"/home=" + StartPage()});
