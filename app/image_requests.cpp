@@ -114,8 +114,10 @@ void TfrmMain::StartNextImageDownload() {
     download->Connection->OnDone = [this, raw](TObject*, bool finished, int error) {
       ImageDownloadDone(*raw, finished, error);
     };
-    ActiveDownloads.push_back(std::move(download));
+    // Listed once started: a start that fails leaves nothing that would
+    // never report its end and keep the window busy.
     raw->Start();
+    ActiveDownloads.push_back(std::move(download));
   }
 }
 
@@ -174,6 +176,10 @@ void TfrmMain::FrameBrowserViewerClear(THTMLViewer* viewer) {
   std::erase_if(PendingImages, forViewer);
   std::erase_if(DoneImages, forViewer);
   std::erase_if(ActiveDownloads, [&forViewer](const auto& download) { return download->ImageRec && forViewer(download->ImageRec); });
+  // The downloads dropped here never report their end, and a page that
+  // comes from the cache ends no busy state of its own: so the window's
+  // busy state ends here when nothing is left to fetch.
+  if (RunningRequest == nullptr) StartNextImageDownload();
 }
 
 void TfrmMain::ClearImageQueues() {

@@ -15,6 +15,7 @@
 #include "net/anti_freeze.h"
 #include "net/openssl_binding.h"
 #include "net/openssl_intercept.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/file_routines.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_routines.h"
@@ -163,6 +164,8 @@ void TfrmMain::FormCreate(TObject*) {
   ReadHomeSwitch();
   NoWindowState = FindParam("/nowindowstate") > 0;
   CdromMode = FindParam("/cdrom") > 0;
+  // What a killed exit's write left beside the settings file.
+  if (!CdromMode) RemoveStaleNewFiles(GetIniFileName());
   LoadSettings();
   if (NoWindowState || CdromMode) FormPlacement->Active = false;
   else FormPlacement->SetIniFileName(GetIniFileName());
@@ -269,6 +272,7 @@ void TfrmMain::FormActivate(TObject*) {
 void TfrmMain::FormClose(TObject*, TCloseAction&) {
   AbortConnection();
   ClearImageQueues();
+  SaveSettings();
 }
 
 void TfrmMain::FormDestroy(TObject*) {
@@ -278,7 +282,7 @@ void TfrmMain::FormDestroy(TObject*) {
   // Freed under a running network call only once that call has returned.
   if (Connection) DeferredRelease(std::move(Connection));
   RemoveBookmarkItems();
-  if (!CdromMode) WriteSettings();
+  SaveSettings();
   Language.reset();
   DiskCache.reset();
   CookieList.reset();

@@ -175,7 +175,6 @@ class TfrmMain : public TForm {
   void FormDestroy(TObject* sender);
   void FormResize(TObject* sender);
   void LoadSettings();
-  void WriteIniValue(const std::string& section, const std::string& key, const std::string& value);
 
   // ---- status bar ----
   void ShowURLState(bool visible);
@@ -326,6 +325,8 @@ class TfrmMain : public TForm {
   void ApplyBarSettings(const class TMemIniFile& ini);
   void ApplyBrowserSettings(const class TMemIniFile& ini);
   void WriteSettings();
+  void SaveSettings();
+  bool SettingsSaved = false;
   void PlaceDirectoryButtons(bool stretchLast);
   void RebuildHistoryMenus();
   void RebuildLanguageMenu();

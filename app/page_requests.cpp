@@ -16,6 +16,7 @@
 #include "controls/navigator_gauge.h"
 #include "html/url_helpers.h"
 #include "net/anti_freeze.h"
+#include "net/net_exception.h"
 #include "platform/core/file_routines.h"
 #include "platform/core/secret_erase.h"
 #include "platform/core/stream.h"
@@ -216,6 +217,7 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
   bool failed = false;
   bool blocked = false;
   bool storable = cacheable;
+  bool cutShort = false;
   try {
     blocked = RunPasses(state, *conn, isGet, query, encType, body);
     docType = static_cast<ThtmlFileType>(conn->GetDocType());
@@ -226,9 +228,12 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
   } catch (const Exception& error) {
     storable = false;
     failed = state.Aborted || fromViewer || !AnswerFailure(*conn, body, error, docType);
+    cutShort = !failed && body.Size() > 0 && dynamic_cast<const ENetHTTPBodyCut*>(&error) != nullptr;
   }
   conn->SetInputStream(nullptr);
   StopBusy();
+  // What arrived is shown, but never as if it were the whole page.
+  if (cutShort) lbURL->SetCaption(kIncompletePage);
   if (blocked) {
     if (!fromViewer) AnswerBlockPage(newURL, docType, stream);
     return;

@@ -194,6 +194,12 @@ int TBlock::FindWidth(TCanvas& canvas, int aWidth, int autoCount, int) {
                                 : SumCoordinates(aWidth, -static_cast<std::int64_t>(Resolved(m[css::MarginLeft])),
                                                  -static_cast<std::int64_t>(Resolved(m[css::MarginRight])),
                                                  -static_cast<std::int64_t>(bpw));
+  // An auto width is the room the block has, or its content's minimum where
+  // that is wider. Paper does not scroll: there the block keeps the page's
+  // room, so its text wraps within the page, and only what cannot be
+  // narrower (a preformatted line, a wide picture or table) runs past it.
+  const bool onPaper = ParentSectionList->IsCopy;
+  const auto autoWidth = [min, onPaper](int available) { return onPaper ? available : std::max(min, available); };
   int contentWidth = 0;
   switch (autoCount) {
     case 0: contentWidth = std::max(width, min); break;
@@ -206,7 +212,7 @@ int TBlock::FindWidth(TCanvas& canvas, int aWidth, int autoCount, int) {
         if (leftAuto) m[css::MarginLeft] = spare;
         if (rightAuto) m[css::MarginRight] = Floating != TFloating::None ? 0 : spare;
       } else {
-        contentWidth = std::max(min, room);
+        contentWidth = autoWidth(room);
       }
       break;
     case 2:
@@ -215,12 +221,12 @@ int TBlock::FindWidth(TCanvas& canvas, int aWidth, int autoCount, int) {
         m[css::MarginLeft] = m[css::MarginRight] =
             std::max(0, SumCoordinates(aWidth, -static_cast<std::int64_t>(width), -static_cast<std::int64_t>(bpw))) / 2;
       } else {
-        contentWidth = std::max(min, room);
+        contentWidth = autoWidth(room);
       }
       break;
     default:
       m[css::MarginLeft] = m[css::MarginRight] = 0;
-      contentWidth = std::max(min, SumCoordinates(aWidth, -static_cast<std::int64_t>(bpw)));
+      contentWidth = autoWidth(SumCoordinates(aWidth, -static_cast<std::int64_t>(bpw)));
       break;
   }
   m[css::MarginLeft] = Resolved(m[css::MarginLeft]);

@@ -26,7 +26,7 @@ const TSymbolSet kTextLevel = Symbols({
     VarSy, VarEndSy, SSy, SEndSy, StrikeSy, StrikeEndSy, TTSy, TTEndSy, CodeSy, CodeEndSy, KbdSy, KbdEndSy,
     SampSy, SampEndSy, SpanSy, SpanEndSy, SubSy, SubEndSy, SupSy, SupEndSy, BigSy, BigEndSy, SmallSy,
     SmallEndSy, FontSy, FontEndSy, BaseFontSy, ASy, AEndSy, HeadingSy, HeadingEndSy, HRSy, BRSy, NoBrSy,
-    NoBrEndSy, WbrSy, ImageSy, PanelSy, InputSy, SelectSy, TextAreaSy, TextAreaEndSy, PreSy, TableSy, MapSy,
+    NoBrEndSy, WbrSy, ImageSy, PanelSy, InputSy, SelectSy, ButtonSy, ButtonEndSy, TextAreaSy, TextAreaEndSy, PreSy, TableSy, MapSy,
     PageSy, ScriptSy, ScriptEndSy, HrefSy, NameSy});
 
 const TSymbolSet kNotPhrasing = Symbols({HeadingSy, HeadingEndSy, HRSy, PreSy, TableSy, HrefSy, NameSy});
@@ -95,6 +95,8 @@ void THtmlParser::DoTextAndFont(const TSymbolSet& terminators) {
     case MapSy: DoMap(); break;
     case ScriptSy: DoScript(); break;
     case InputSy: case SelectSy: DoFormControl(); break;
+    case ButtonSy: DoButton(); break;
+    case ButtonEndSy: NextSymbol(); break;  // a stray end tag
     case TextAreaSy: DoTextArea(); break;
     case HRSy: DoRule(); break;
     case ImageSy: case PanelSy: DoInlineObject(sy); break;
@@ -157,8 +159,7 @@ void THtmlParser::DoAnchor() {
   if (const TAttribute* name = Attributes().Find(NameSy)) {
     std::string anchor = UpperCase(name->Name);
     if (anchor.starts_with('#')) anchor.erase(0, 1);
-    list_.IDNameList->AddObject(anchor, section_.get());
-    section_->HasAnchor = true;
+    AnchorHere(anchor);
   }
   NextSymbol();
 }
@@ -265,6 +266,7 @@ void THtmlParser::OpenPreSection() {
   section_ = std::make_unique<TPreFormated>(&list_, ParagraphStyleOf(props, false), SharedRunFontOf(props),
                                              props.PropTitle);
   ChangeFont(*section_, props, inLink_ ? &linkTarget_ : nullptr);
+  SettleOpenAnchors();
 }
 
 void THtmlParser::AddPreText(const TokenObj& text) {
@@ -347,6 +349,7 @@ bool THtmlParser::DoPreTag(std::vector<TCellBasic*>& outerCells) {
     case ScriptSy: DoScript(); return true;
     case MapSy: DoMap(); return true;
     case InputSy: case SelectSy: DoFormControl(); return true;
+    case ButtonSy: DoButton(); return true;
     case TextAreaSy: DoTextArea(); return true;
     case ImageSy: case PanelSy: DoInlineObject(sy); return true;
     case PageSy:

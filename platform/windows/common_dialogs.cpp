@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include "platform/graphics/arithmetic.h"
 #include "platform/graphics/printer.h"
@@ -166,6 +167,17 @@ QMarginsF ToolkitMargins(const TRect& r, TPageMeasureUnits units) {
                    ToolkitLength(r.Bottom, units));
 }
 
+// The toolkit's page setup dialog hands what the user chose to its printer
+// only at the end of its own exec(), which the layer's loop does not run: an
+// accepted dialog would leave paper and margins as they were. So the dialog,
+// accepted in the layer's loop, runs exec() once more, unseen, and is
+// accepted at once.
+void ApplyPageSetup(QPageSetupDialog& dialog) {
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  QTimer::singleShot(0, &dialog, &QDialog::accept);
+  dialog.exec();
+}
+
 }  // namespace
 
 void TPageSetupDialog::ReturnDefault() {
@@ -195,6 +207,7 @@ bool TPageSetupDialog::ShowDialog() {
     shown.move((Screen()->Width() - size.width()) / 2, (Screen()->Height() - size.height()) / 3);
   };
   if (!RunModal(dialog, CenterOnScreen ? std::function<void(QDialog&)>(center) : nullptr)) return false;
+  ApplyPageSetup(dialog);
   QPageLayout layout = printer.pageLayout();
   QMarginsF margins = layout.margins(unit);
   Margins = Rect(LayerLength(margins.left(), Units), LayerLength(margins.top(), Units),

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
@@ -276,6 +277,14 @@ bool RejectToolkitDialog() {
   auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
   if (!dialog) return false;
   dialog->reject();
+  return true;
+}
+
+bool SetToolkitDialogNumber(const std::string& field, double value) {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  auto* number = dialog ? dialog->findChild<QDoubleSpinBox*>(QString::fromStdString(field)) : nullptr;
+  if (!number) return false;
+  number->setValue(value);
   return true;
 }
 

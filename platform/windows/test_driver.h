@@ -82,6 +82,10 @@ void ResizeWindow(TCustomForm* form, int width, int height);
 bool AcceptToolkitDialog();
 // Presses Cancel in it; false when none is showing.
 bool RejectToolkitDialog();
+// Types a number into the field of the toolkit's dialog showing that the
+// toolkit names `field` ("topMargin" of the page setup dialog), as a user
+// would; false when there is no such field.
+bool SetToolkitDialogNumber(const std::string& field, double value);
 // Where the toolkit's dialog showing lies on the screen, its frame included
 // (empty when none is showing).
 TRect ToolkitDialogBounds();

@@ -103,6 +103,10 @@ void ProgramUnderTest::Stop() {
   process_.Stop();
 }
 
+void ProgramUnderTest::Signal(int signal) const {
+  if (process_.Pid() > 0) ::kill(process_.Pid(), signal);
+}
+
 void ProgramUnderTest::Kill() {
   if (process_.Pid() > 0) ::kill(-process_.Pid(), SIGKILL);
   Stop();

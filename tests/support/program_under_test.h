@@ -43,6 +43,8 @@ class ProgramUnderTest {
   [[nodiscard]] bool Running() { return process_.Running(); }
   // Ends the program and whatever it started.
   void Stop();
+  // Sends the program alone (not its group) a signal, as the desktop would.
+  void Signal(int signal) const;
   // Kills the program at once (SIGKILL to its group), as a power cut would.
   void Kill();
   // What the program wrote to its standard output and error so far.
