@@ -69,35 +69,41 @@ const char* AspectName(Aspect aspect) {
 const std::vector<KnownDifference>& KnownDifferences() {
   const std::string python = "/usr/share/doc/python3.11/html/", developers = "/usr/share/developers-reference/",
                     reference = "/usr/share/debian-reference/", faq = "/usr/share/doc/debian/FAQ/",
-                    sqlite = "/usr/share/doc/sqlite3/", vim = "/usr/share/doc/vim/html/";
+                    sqlite = "/usr/share/doc/sqlite3/", vim = "/usr/share/doc/vim/html/",
+                    bash = "/usr/share/doc/bash-doc/";
+  const std::vector<std::string> sphinxPython = {
+      python + "tutorial/controlflow.html", python + "tutorial/introduction.html", python + "library/json.html",
+      python + "library/os.path.html", python + "reference/lexical_analysis.html", python + "howto/sorting.html",
+      python + "glossary.html"};
   static const std::vector<KnownDifference> known = {
       {Aspect::Links, "a full address without a path is followed as written; Chromium adds the root \"/\"",
-       {reference + "ch04.en.html", developers + "developer-duties.html", developers + "resources.html",
-        "/usr/share/doc/dillo/user_help.html", python + "glossary.html", python + "library/json.html",
-        sqlite + "cli.html", sqlite + "faq.html"}},
+       {python + "library/json.html", python + "glossary.html", developers + "resources.html",
+        developers + "developer-duties.html", reference + "ch04.en.html", sqlite + "faq.html", sqlite + "cli.html",
+        "/usr/share/doc/dillo/user_help.html"}},
       {Aspect::Links, "characters an address cannot hold (non-ASCII, \"<\", \">\") are not percent-encoded",
        {python + "howto/sorting.html", vim + "intro.html", vim + "usr_02.html"}},
-      {Aspect::Links, "\"file:/etc/profile\" (a scheme without \"//\") is joined to the base as a relative name",
+      {Aspect::Links, "\"file:/etc/profile\" (a scheme without \"//\") is kept as written; Chromium reads it as "
+                      "file:///etc/profile",
        {"/usr/share/doc/bash-doc/bash.html"}},
-      {Aspect::AnchorOrder, "IDs on inline elements (<a id>, <span id>) and on HTML5 sections resolve to a source "
-                            "position, not a text position, or to none (the page's top)",
-       {python + "tutorial/controlflow.html", python + "tutorial/introduction.html", python + "library/json.html",
-        python + "library/os.path.html", python + "reference/lexical_analysis.html", python + "howto/sorting.html",
-        python + "glossary.html", developers + "developer-duties.html", developers + "resources.html",
-        reference + "apa.en.html", reference + "ch03.en.html", reference + "ch04.en.html", reference + "ch08.en.html",
-        faq + "basic-defs.en.html", faq + "choosing.en.html", faq + "compatibility.en.html",
-        "/usr/share/doc/bash-doc/bashref.html", sqlite + "about.html", sqlite + "datatype3.html",
-        sqlite + "datatypes.html", sqlite + "faq.html", sqlite + "whentouse.html", sqlite + "cli.html",
-        sqlite + "different.html"}},
-      {Aspect::AnchorPosition, "the same inline and HTML5-section IDs, at source positions",
-       {python + "tutorial/controlflow.html", python + "tutorial/introduction.html", python + "library/json.html",
-        python + "library/os.path.html", python + "reference/lexical_analysis.html", python + "howto/sorting.html",
-        python + "glossary.html", developers + "index.html", developers + "developer-duties.html",
-        developers + "resources.html", reference + "apa.en.html", reference + "ch03.en.html",
-        reference + "ch04.en.html", reference + "ch08.en.html", faq + "basic-defs.en.html", faq + "choosing.en.html",
-        faq + "compatibility.en.html", "/usr/share/doc/bash-doc/bashref.html", sqlite + "about.html",
-        sqlite + "datatype3.html", sqlite + "datatypes.html", sqlite + "faq.html", sqlite + "whentouse.html",
-        sqlite + "cli.html", sqlite + "different.html"}},
+      {Aspect::AnchorOrder, "a name given twice (Sphinx's version note, in the header and again in the footer) is "
+                            "found at its last element, where browsers take the first; and the sidebar, which "
+                            "Chromium floats back beside the text (margin-left: -100%), stays below it here with "
+                            "its button's ID",
+       sphinxPython},
+      {Aspect::AnchorOrder, "names are found without regard to case, so texinfo's index entries \"index-pwd\" and "
+                            "\"index-PWD\" (\"mapfile\" and \"MAPFILE\") are one name and the later wins; "
+                            "browsers tell them apart",
+       {bash + "bashref.html"}},
+      {Aspect::AnchorPosition, "the same repeated name and sidebar; and the related-pages bar (li {display: "
+                               "inline}) stacks its entries one per line, so the text starts some 300 px lower",
+       sphinxPython},
+      {Aspect::AnchorPosition, "the related-pages bar (li {display: inline}) stacks its entries one per line, so "
+                               "the text starts some 300 px lower",
+       {developers + "index.html", developers + "resources.html", developers + "developer-duties.html"}},
+      {Aspect::AnchorPosition, "the header's floated logo, tagline and menu entries take more height than in "
+                               "Chromium, so the text starts lower",
+       {sqlite + "about.html", sqlite + "datatype3.html", sqlite + "datatypes.html", sqlite + "faq.html",
+        sqlite + "whentouse.html", sqlite + "cli.html", sqlite + "different.html"}},
       {Aspect::AnchorPosition, "preformatted lines, empty ones most, are shorter than Chromium's, and the offset "
                                "adds up down the page",
        {vim + "usr_01.html", vim + "usr_02.html", vim + "intro.html", vim + "howto.html",
@@ -105,11 +111,13 @@ const std::vector<KnownDifference>& KnownDifferences() {
       {Aspect::AnchorPosition, "the page's style sheet sets its lines through CSS custom properties (var()), which "
                                "the style engine does not read: the text is set tighter than in Chromium",
        {"/usr/share/doc/libexpat1-dev/expat.html/reference.html"}},
-      {Aspect::AnchorPosition, "headings, paragraphs and lists are spaced a little otherwise than in Chromium "
-                               "(margins, line heights), and the offsets add up down the page",
-       {"/usr/share/doc/bash-doc/bash.html", "/usr/share/doc/libxslt1-dev/html/xslt.html",
-        "/usr/share/doc/fontconfig/fontconfig-user.html",
-        "/usr/share/doc/openbox/config.html", "/usr/share/doc/squid-common/RELEASENOTES.html",
+      {Aspect::AnchorPosition, "headings, paragraphs, lists and navigation tables are spaced a little otherwise "
+                               "than in Chromium (margins, line heights), and the offsets add up down the page",
+       {reference + "apa.en.html", reference + "ch03.en.html", reference + "ch04.en.html", reference + "ch08.en.html",
+        faq + "basic-defs.en.html", faq + "choosing.en.html", faq + "compatibility.en.html", bash + "bash.html",
+        bash + "bashref.html", "/usr/share/doc/libxslt1-dev/html/xslt.html",
+        "/usr/share/doc/fontconfig/fontconfig-user.html", "/usr/share/doc/openbox/config.html",
+        "/usr/share/doc/squid-common/RELEASENOTES.html",
         "/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html",
         "/usr/share/doc/libxml2/html/tutorial/ar01s03.html"}},
   };

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "html/block.h"
-#include "html/document_utils.h"
+#include "app/file_connection.h"
 #include "html/font_run.h"
 #include "html/id_name_list.h"
 #include "html/section_list.h"
@@ -26,12 +26,14 @@ namespace {
 
 constexpr int kLayoutWidth = 1024;
 
-// A file: address answered from the disk, into the one stream the caller keeps.
+// A file: address answered from the disk as the application's file
+// connection reads it (a query, as in "sheet.css?2022.1", names the same
+// file), into the one stream the caller keeps.
 TMemoryStream* FileAnswer(const std::string& url, TMemoryStream& stream) {
   std::string bytes;
   try {
-    bytes = test::ReadFile(FileURLToPath(url));
-  } catch (const std::runtime_error&) {
+    bytes = test::ReadFile(FileURLToLocalPath(url));
+  } catch (const std::exception&) {
     return nullptr;
   }
   stream.Clear();
@@ -110,8 +112,8 @@ LarkspanReader::LarkspanReader() : form_(std::make_unique<TForm>(nullptr)) {
   browser_->SetParent(form_.get());
   browser_->SetBounds(0, 0, kLayoutWidth + 40, 768);
   browser_->OnGetPostRequestEx = [this](TObject*, bool, const std::string& url, const std::string&, const std::string&,
-                                    const std::string&, bool, std::string&, ThtmlFileType& docType,
-                                    TMemoryStream*& stream) {
+                                        const std::string&, bool, std::string&, ThtmlFileType& docType,
+                                        TMemoryStream*& stream) {
     docType = ThtmlFileType::ftHTML;
     stream = FileAnswer(url, documentStream_);
   };

@@ -37,8 +37,8 @@ void CompareTables(const PageReading& chromium, const PageReading& ours, PageFig
               (i < figures.OurTables ? std::to_string(ours.TableCells[i]) : std::string("no")) + " cells, Chromium " +
               std::to_string(chromium.TableCells[i]));
   }
-  if (figures.OurTables > figures.Tables) log.Add(std::to_string(figures.OurTables) + " tables, Chromium " +
-                                                  std::to_string(figures.Tables));
+  if (figures.OurTables > figures.Tables)
+    log.Add(std::to_string(figures.OurTables) + " tables, Chromium " + std::to_string(figures.Tables));
 }
 
 // The schemes a browser follows; links to others (mail, scripts) are kept
