@@ -318,9 +318,10 @@ void TSectionLayout::FinishLine(int start, int n, int left, int right) {
   line.Start = start;
   line.Ln = n;
   line.Y = curY_;
-  const bool onlyControls = std::all_of(s_.Buff.begin() + start, s_.Buff.begin() + start + n, [](char c) {
-    return c == kMarkerChar || c == kObjectChar || c == kBreakChar;
-  });
+  // A line of floats and marks alone takes no text height; one that a line
+  // break ends is a line of text, empty or not, so <br><br> leaves a blank line.
+  const bool onlyControls = std::all_of(s_.Buff.begin() + start, s_.Buff.begin() + start + n,
+                                        [](char c) { return c == kMarkerChar || c == kObjectChar; });
   if (!onlyControls) {
     int first = 0;
     (void)s_.Fonts.GetFontObjAt(start, first);

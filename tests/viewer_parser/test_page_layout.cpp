@@ -26,6 +26,17 @@ std::string Repeated(const std::string& piece, int times) {
   return text;
 }
 
+TEST(PageLayout, TwoLineBreaksLeaveABlankLine) {
+  ParsedPage one("<p>first<br>second</p>"), two("<p>first<br><br>second</p>"), lead("<div><br>text</div>");
+  LayOut(one, 800);
+  LayOut(two, 800);
+  LayOut(lead, 800);
+  const int line = one.SectionWith("second")->YValue - one.SectionWith("first")->YValue;
+  EXPECT_GT(line, 10);
+  EXPECT_EQ(two.SectionWith("second")->YValue - two.SectionWith("first")->YValue, 2 * line);
+  EXPECT_EQ(lead.SectionWith("text")->YValue - lead.Sections().front()->YValue, line);
+}
+
 TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
   ParsedPage page(
       "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"
