@@ -474,7 +474,8 @@ int TPreFormated::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, i
     StartCurs = curs;
     lines_.clear();
     const TFontObj* run = Fonts.Empty() ? nullptr : Fonts[0];
-    SectionHeight = DrawHeight = run ? run->Font().Size() : 0;  // an empty line keeps its font's height
+    // An empty line is as tall as a line of its font would be.
+    SectionHeight = DrawHeight = run ? std::max(run->FontHeight, Style.LineHeight) : 0;
     ContentBot = DrawBot = SumCoordinates(y, SectionHeight);
     maxWidth = 0;
     return SectionHeight;

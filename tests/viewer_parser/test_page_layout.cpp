@@ -37,6 +37,21 @@ TEST(PageLayout, TwoLineBreaksLeaveABlankLine) {
   EXPECT_EQ(lead.SectionWith("text")->YValue - lead.Sections().front()->YValue, line);
 }
 
+TEST(PageLayout, PreformattedTabsReachTheNextEighthColumnAndBreaksEndLines) {
+  ParsedPage page("<pre>\tlead\na\tb\n12345678\tc<br>d\n\xC3\xA9t\xC3\xA9\tx\n\nlast</pre>");
+  const std::vector<TSection*> lines = page.Sections();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0]->Text(), "        lead");
+  EXPECT_EQ(lines[1]->Text(), "a       b");
+  EXPECT_EQ(lines[2]->Text(), "12345678        c");
+  EXPECT_EQ(lines[3]->Text(), "d");
+  EXPECT_EQ(lines[4]->Text(), "\xC3\xA9t\xC3\xA9     x");  // three characters, five bytes
+  EXPECT_EQ(lines[5]->Text(), "");
+  LayOut(page, 800);
+  const int line = lines[4]->YValue - lines[3]->YValue;
+  EXPECT_EQ(lines[6]->YValue - lines[5]->YValue, line);  // the empty line is a whole line
+}
+
 TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
   ParsedPage page(
       "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"
