@@ -182,9 +182,15 @@ int TBlock::BorderAndPaddingWidth() const {
   return m[css::BorderLeftWidth] + m[css::BorderRightWidth] + m[css::PaddingLeft] + m[css::PaddingRight];
 }
 
+// A box in the flow takes the room it is given or the width it asks for,
+// never the width of its widest content: a long preformatted line or a
+// picture sticks out of it (and widens the scroll range) while the text
+// beside it wraps at the window's width. Tables size their columns from
+// their content's minimum themselves; an absolutely placed box shrinks to
+// its content.
 int TBlock::FindWidth(TCanvas& canvas, int aWidth, int autoCount, int) {
   int min = 0, max = 0;
-  MyCell->GetMinMaxWidth(canvas, min, max);  // the sections' widths are cached for the pass
+  if (Positioned()) MyCell->GetMinMaxWidth(canvas, min, max);  // the sections' widths are cached for the pass
   TMarginArray& m = MargArray;
   const bool leftAuto = m[css::MarginLeft] == AutoValue;
   const bool rightAuto = m[css::MarginRight] == AutoValue;

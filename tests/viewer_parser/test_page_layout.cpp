@@ -52,6 +52,22 @@ TEST(PageLayout, PreformattedTabsReachTheNextEighthColumnAndBreaksEndLines) {
   EXPECT_EQ(lines[6]->YValue - lines[5]->YValue, line);  // the empty line is a whole line
 }
 
+TEST(PageLayout, AWidePreformattedLineLeavesTheRunningTextAtTheWindowsWidth) {
+  const std::string words = Repeated("word ", 300), wide = Repeated("x", 600);
+  ParsedPage page("<div><p>" + words + "</p><pre>" + wide + "</pre></div>");
+  int scrollWidth = 0;
+  LayOut(page, 800, &scrollWidth);
+  EXPECT_GT(scrollWidth, 2000);  // the scroll range reaches the end of the wide line
+  const TSection& text = *page.SectionWith("word");
+  ASSERT_GT(text.Lines().size(), 3u);
+  for (const LineRec& line : text.Lines()) EXPECT_LE(line.LineIndent + line.DrawWidth, 800);
+
+  // In a table the column grows to its widest content, as in browsers.
+  ParsedPage inTable("<table><tr><td><p>" + words + "</p><pre>" + wide + "</pre></td></tr></table>");
+  LayOut(inTable, 800);
+  EXPECT_GT(inTable.SectionWith("word")->Lines().front().DrawWidth, 1500);
+}
+
 TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
   ParsedPage page(
       "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"
