@@ -265,7 +265,15 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   ContentWidth = FindWidth(canvas, aWidth, box.AutoCount, aHeight);
   const int leftSpace = m[css::MarginLeft] + m[css::BorderLeftWidth] + m[css::PaddingLeft];
   const int rightSpace = m[css::MarginRight] + m[css::BorderRightWidth] + m[css::PaddingRight];
-  const int clearY = SumCoordinates(y, ClearAddon);
+  int clearY = SumCoordinates(y, ClearAddon);
+  // A float goes below the floats already there when it does not fit beside them.
+  int floatDrop = 0;
+  if (Floating != TFloating::None) {
+    floatDrop = SumCoordinates(iMgr.FloatTop(clearY, SumCoordinates(leftSpace, ContentWidth, rightSpace)),
+                               -static_cast<std::int64_t>(clearY));
+    ClearAddon = SumCoordinates(ClearAddon, floatDrop);
+    clearY = SumCoordinates(clearY, floatDrop);
+  }
   int contentX = SumCoordinates(boxX, leftSpace);
   if (Floating == TFloating::Left) contentX = SumCoordinates(std::max(iMgr.LeftIndent(clearY), boxX), leftSpace);
   if (Floating == TFloating::Right)
@@ -305,10 +313,13 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   if (Floating != TFloating::None) {
     SectionHeight = 0;
     DrawHeight = full;
+    const int bandTop = SumCoordinates(y, floatDrop);
+    const int band = SumCoordinates(full, -static_cast<std::int64_t>(floatDrop));
     if (Floating == TFloating::Left)
-      iMgr.AddFloatBlock(y, SumCoordinates(contentX, ContentWidth, rightSpace), full, TFloatSide::Left);
+      iMgr.AddFloatBlock(bandTop, SumCoordinates(contentX, ContentWidth, rightSpace), band, TFloatSide::Left);
     else
-      iMgr.AddFloatBlock(y, SumCoordinates(contentX, -static_cast<std::int64_t>(leftSpace)), full, TFloatSide::Right);
+      iMgr.AddFloatBlock(bandTop, SumCoordinates(contentX, -static_cast<std::int64_t>(leftSpace)), band,
+                         TFloatSide::Right);
   } else if (Positioning == TPositioning::Absolute) {
     SectionHeight = 0;
     DrawHeight = 0;

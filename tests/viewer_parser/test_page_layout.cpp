@@ -68,6 +68,27 @@ TEST(PageLayout, AWidePreformattedLineLeavesTheRunningTextAtTheWindowsWidth) {
   EXPECT_GT(inTable.SectionWith("word")->Lines().front().DrawWidth, 1500);
 }
 
+TEST(PageLayout, FloatsThatDoNotFitGoBelowAndAHugeMarginKeepsWordsWhole) {
+  ParsedPage gallery("<body>" + Repeated("<div style=\"float:left; width:100px\">box</div>", 30) +
+                     "<p>after the gallery</p>");
+  LayOut(gallery, 1024);
+  std::set<int> rows;
+  int floats = 0;
+  for (std::size_t i = 0; i < gallery.Body().MyCell->Count(); ++i) {
+    const auto* box = dynamic_cast<const TBlock*>((*gallery.Body().MyCell)[i]);
+    if (!box || box->Floating != TFloating::Left) continue;
+    ++floats;
+    EXPECT_LE(box->ContentLeft + box->ContentWidth, 1024);
+    rows.insert(box->ContentY);
+  }
+  EXPECT_EQ(floats, 30);
+  EXPECT_EQ(rows.size(), 3u);  // ten boxes to a row
+
+  ParsedPage margin("<div style=\"margin-left:200000px\">one two three four</div>");
+  LayOut(margin, 1024);
+  EXPECT_EQ(margin.SectionWith("one")->Lines().size(), 4u);  // a word to a line, not a character
+}
+
 TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
   ParsedPage page(
       "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"
