@@ -335,6 +335,7 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   for (const auto& section : *MyCell) DrawList.push_back(section.get());
   std::stable_sort(DrawList.begin(), DrawList.end(),
                    [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
+  paintIndex_.Build(DrawList.size(), [this](std::size_t i) -> const TSectionBase& { return *DrawList[i]; });
   layoutX_ = x;
   boxTop_ = SumCoordinates(boxY, ClearAddon, MarginTop);
   boxBottom_ = SumCoordinates(bottom, m[css::PaddingBottom], m[css::BorderBottomWidth]);
@@ -402,8 +403,10 @@ int TBlock::Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int x
   if (Hidden) return result;
   const int dx = SumCoordinates(x, -static_cast<std::int64_t>(layoutX_));
   DrawBox(canvas, aRect, dx, list.YOff);
-  for (TSectionBase* section : DrawList)
-    section->Draw(canvas, aRect, iMgr, SumCoordinates(ContentLeft, dx), xRef, yRef);
+  const auto [first, last] = paintIndex_.ToDraw(&list, DrawList.size(), aRect);
+  for (std::size_t i = first; i < last; ++i)
+    DrawList[i]->Draw(canvas, aRect, iMgr, SumCoordinates(ContentLeft, dx), xRef, yRef);
+  list.PaintVisits += last - first;
   return result;
 }
 

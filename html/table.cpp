@@ -459,6 +459,10 @@ void ThtmlTable::PlaceCells(TCanvas& canvas, int y, int aHeight, int& curs, bool
     }
     rowY = SumCoordinates(rowY, row.RowHeight);
   }
+  rowsReach_.clear();
+  for (const auto& row : Rows)
+    rowsReach_.push_back(std::max(rowsReach_.empty() ? row->Y : rowsReach_.back(),
+                                  SumCoordinates(row->Y, row->SpannedHeight)));
 }
 
 void ThtmlTable::FindColumnWidths(TCanvas& canvas, int newWidth) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "html/attribute_list.h"
@@ -178,6 +179,34 @@ TEST(LayoutScale, NestedBlocksComputeEachSectionsWidthsOncePerLayout) {
   blocks.front()->MinMaxWidth(surface.Canvas(), min, max);
   EXPECT_EQ(min, 50);
   EXPECT_EQ(raw->Computed, 2 * perLayout + 1);  // outside layout nothing is cached
+}
+
+// Scrolling a long page paints what shows: a paint of a small rectangle
+// asks a bounded number of sections to draw, wherever the page stands, and
+// the text there is drawn.
+TEST(LayoutScale, APaintOfASmallRectangleDrawsOnlyTheSectionsItMeets) {
+  ScaleDocument doc;
+  TBlock* body = doc.Open();
+  for (int i = 0; i < 50000; ++i) {
+    TBlock* paragraph = doc.Open("margin-top:4px");
+    doc.Paragraph("paragraph " + std::to_string(i));
+    doc.Close(paragraph);
+  }
+  doc.Close(body);
+  TBitmap surface(400, 100);
+  int scrollWidth = 0, curs = 0;
+  const int height = doc.List.DoLogic(surface.Canvas(), 0, 400, 100, scrollWidth, curs);
+  for (const int top : {0, height / 2, height - 100}) {
+    doc.List.SetYOffset(top);
+    surface.Canvas().Brush().Color = clWhite;
+    surface.Canvas().FillRect(Rect(0, 0, 400, 100));
+    doc.List.Draw(surface.Canvas(), Rect(0, 0, 400, 100), 400, 0, 0, 0, 0);
+    EXPECT_LE(doc.List.PaintVisits, 30u) << top;
+    int inked = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) inked += (surface.Pixel(x, y) & 0xFFFFFF) != clWhite;
+    EXPECT_GT(inked, 100) << top;
+  }
 }
 
 // The floats' edges against a plain scan of every band, with queries in any
