@@ -31,7 +31,7 @@ int TBlockCell::DoLogicX(TCanvas& canvas, int x, int y, int xRef, int yRef, int 
                          IndentManager& iMgr, int& maxWidth, int& curs) {
   YValue = y;
   StartCurs = curs;
-  TextureTop = 990000;
+  TextureTop = kMaxDocumentCoordinate;  // no section yet: nothing painted above the block
   TextureBot = 0;
   CellContentBot = y;
   int total = 0;

@@ -188,7 +188,7 @@ TEST(LayoutScale, APaintOfASmallRectangleDrawsOnlyTheSectionsItMeets) {
   ScaleDocument doc;
   TBlock* body = doc.Open();
   for (int i = 0; i < 50000; ++i) {
-    TBlock* paragraph = doc.Open("margin-top:4px");
+    TBlock* paragraph = doc.Open("margin-top:20px");  // two million pixels in all
     doc.Paragraph("paragraph " + std::to_string(i));
     doc.Close(paragraph);
   }
@@ -196,7 +196,8 @@ TEST(LayoutScale, APaintOfASmallRectangleDrawsOnlyTheSectionsItMeets) {
   TBitmap surface(400, 100);
   int scrollWidth = 0, curs = 0;
   const int height = doc.List.DoLogic(surface.Canvas(), 0, 400, 100, scrollWidth, curs);
-  for (const int top : {0, height / 2, height - 100}) {
+  ASSERT_GT(height, 1500000);
+  for (const int top : {0, height / 2, height * 3 / 4, height - 100}) {
     doc.List.SetYOffset(top);
     surface.Canvas().Brush().Color = clWhite;
     surface.Canvas().FillRect(Rect(0, 0, 400, 100));
