@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "html/float_indents.h"
@@ -89,7 +90,7 @@ class IndentManagerBasic {
   [[nodiscard]] bool BlockRight(int y, int& x) const;
 
   int lastFloatTop_ = kNoFloatTop;
-  static constexpr int kNoFloatTop = -IndentRec::kOpen;
+  static constexpr int kNoFloatTop = std::numeric_limits<int>::min();
   TFloatIndents leftFloats_{true};
   TFloatIndents rightFloats_{false};
 };
