@@ -132,6 +132,7 @@ class THtmlParser {
   // Preformatted text: one section per line.
   void OpenPreSection();
   void AddPreText(const TokenObj& text);
+  void AddPreTab(std::int32_t sourcePos);
   // A tag inside PRE; false when it ends the PRE.
   bool DoPreTag(std::vector<TCellBasic*>& outerCells);
   void ClosePreBlock(std::vector<TCellBasic*>& outerCells);
@@ -199,6 +200,12 @@ class THtmlParser {
     TTextAnchor* Anchor;
   };
   std::vector<TOpenAnchor> openAnchors_;
+  // How far the columns of the preformatted line `Section` are counted.
+  struct TPreLine {
+    const TSection* Section = nullptr;
+    std::size_t Counted = 0;  // bytes
+    int Column = 0;
+  } preLine_;
   TUrlTarget linkTarget_;
   bool inLink_ = false;
   THtmlDocumentInfo info_;

@@ -244,6 +244,12 @@ void THtmlReader::SkipRun(std::size_t count) {
   lineEnd_ = LineEnd::None;
 }
 
+// The character read last came from a tab of the main text (which reads
+// as a blank everywhere but in preformatted text).
+bool THtmlReader::TabRead() const {
+  return sourceKind_ != IncludeSourceKind && textPos_ > 0 && text_[textPos_ - 1] == '\t';
+}
+
 // Bytes of text that go into a text token as they are. Outside preformatted
 // text that includes a single space before a word, which collapsing white
 // space would leave as it is.
@@ -639,6 +645,12 @@ bool THtmlReader::ReadText() {
     if (!preformatted_ && (c == ' ' || c == CR)) {
       buff_.AddChar(' ', position_);
       SkipBlanks();
+      continue;
+    }
+    if (preformatted_ && c == ' ' && TabRead()) {
+      // Preformatted text keeps its tabs: the parser knows the column.
+      buff_.AddChar('\t', position_);
+      NextCh();
       continue;
     }
     buff_.AddChar(static_cast<char>(c), position_);

@@ -113,6 +113,8 @@ class THtmlReader {
   void SkipRun(std::size_t count);
   [[nodiscard]] std::size_t QuotedRunLength(int quote) const;
   [[nodiscard]] std::size_t TextRunLength(std::size_t room) const;
+  // A tab in preformatted text comes as '\t' in its text token, else as a blank.
+  [[nodiscard]] bool TabRead() const;
   template <typename InName>
   std::string_view ReadUpperName(InName inName);
   bool ReadTag();
