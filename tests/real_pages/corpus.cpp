@@ -104,9 +104,9 @@ const std::vector<KnownDifference>& KnownDifferences() {
                                "Chromium, so the text starts lower",
        {sqlite + "about.html", sqlite + "datatype3.html", sqlite + "datatypes.html", sqlite + "faq.html",
         sqlite + "whentouse.html", sqlite + "cli.html", sqlite + "different.html"}},
-      {Aspect::AnchorPosition, "preformatted lines, empty ones most, are shorter than Chromium's, and the offset "
-                               "adds up down the page",
-       {vim + "usr_01.html", vim + "usr_02.html", vim + "intro.html", vim + "howto.html",
+      {Aspect::AnchorPosition, "preformatted lines are shorter than Chromium's (15 against 18 pixels on vim's "
+                               "pages), and the offset adds up down the page",
+       {vim + "usr_01.html", vim + "usr_02.html", vim + "intro.html",
         "/usr/share/doc/libxml2/html/xmllint.html", "/usr/share/doc/libxml2/html/xmlcatalog_man.html"}},
       {Aspect::AnchorPosition, "the page's style sheet sets its lines through CSS custom properties (var()), which "
                                "the style engine does not read: the text is set tighter than in Chromium",
