@@ -1,12 +1,11 @@
 // The real program following addresses with a fragment to IDs on inline
 // and unknown elements, as manuals' tables of contents do: the element
 // comes to the top of the window.
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "tests/app_e2e/larkspan_fixture.h"
-#include "tests/support/test_files.h"
+#include "tests/support/screen_picture.h"
 
 namespace lark::test {
 namespace {
@@ -50,21 +49,11 @@ class LarkspanAnchors : public LarkspanTest {
 
   // The middle of the screen's magenta area, as the X server shows it.
   std::optional<std::pair<int, int>> MagentaOnScreen() {
-    TempDir dir;
-    const std::string shot = dir.File("screen.ppm");
-    CommandOutput("import -display " + display_.Name() + " -window root -depth 8 ppm:" + shot + " 2>&1");
-    const std::string ppm = ReadFile(shot);
-    int width = 0, height = 0, maxValue = 0, header = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &header) != 3 || maxValue != 255)
-      return std::nullopt;
-    const auto* pixels = reinterpret_cast<const unsigned char*>(ppm.data()) + header + 1;
-    if (ppm.size() < static_cast<std::size_t>(header) + 1 + std::size_t(width) * height * 3) return std::nullopt;
+    const ScreenPicture screen = ScreenPicture::Take(display_.Name());
     long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const unsigned char* p = pixels + (std::size_t(y) * width + x) * 3;
-        if (p[0] == 255 && p[1] == 0 && p[2] == 255) sumX += x, sumY += y, ++count;
-      }
+    for (int y = 0; y < screen.Height(); ++y)
+      for (int x = 0; x < screen.Width(); ++x)
+        if (screen.Pixel(x, y) == 0xff00ff) sumX += x, sumY += y, ++count;
     if (count == 0) return std::nullopt;
     return std::pair{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
   }
@@ -73,7 +62,6 @@ class LarkspanAnchors : public LarkspanTest {
 // A table of contents at the top of a manual: a real click on its link
 // brings the <span id> it names to the top of the window.
 TEST_F(LarkspanAnchors, AClickedTableOfContentsLinkReachesAnInlineId) {
-  if (!HaveTool("/usr/bin/import")) GTEST_SKIP() << "ImageMagick's import is not installed";
   program->WriteProgramFile("manual.html", AnchorPage());
   Start({"/home=" + program->ProgramDir() + "manual.html"});
   std::optional<std::pair<int, int>> link;
@@ -90,8 +78,9 @@ TEST_F(LarkspanAnchors, FragmentsReachIdsOnInlineAndUnknownElements) {
   ASSERT_FALSE(window.empty());
   program->Xdotool("windowfocus --sync " + window.substr(0, window.find('\n')));
   const std::string manual = "file://" + program->ProgramDir() + "manual.html";
-  for (const auto& [fragment, colour] : {std::pair{"#ch01", "00ff00"}, std::pair{"#term", "ff0000"},
-                                         std::pair{"#sec", "0000ff"}}) {
+  for (const auto& [fragment, expected] : {std::pair{"#ch01", "00ff00"}, std::pair{"#term", "ff0000"},
+                                           std::pair{"#sec", "0000ff"}}) {
+    const std::string colour = expected;  // a binding cannot be captured by clang 14's lambdas
     Open(manual + fragment);
     EXPECT_TRUE(WaitFor([&] { return TopLeftPixel() == colour; }, 5000)) << fragment << " " << TopLeftPixel();
   }

@@ -31,7 +31,8 @@ TEST(HtmlTokenizer, FoldsEveryKindOfLineEndIntoOneCR) {
   } cases[] = {
       {"<pre>a\r\nb", "a\rb"}, {"<pre>a\n\rb", "a\rb"},     {"<pre>a\rb", "a\rb"},
       {"<pre>a\nb", "a\rb"},   {"<pre>a\r\n\nb", "a\r\rb"}, {"<pre>a\r\n\r\nb", "a\r\rb"},
-      {"<pre>a\tb", "a b"},
+      // A tab stays for the parser, which advances it to the next tab stop.
+      {"<pre>a\tb", "a\tb"},
   };
   for (const Case& c : cases) EXPECT_EQ(JoinedText(Tokenize(c.Input, Pre::Yes)), c.Text) << c.Input;
 }
