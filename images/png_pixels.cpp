@@ -315,27 +315,28 @@ void Unfilter(int filterType, uint8_t* row, const uint8_t* prior, size_t rowByte
   }
 }
 
+// Surplus decoded bytes read after the last row while looking for the
+// stream's end.
+constexpr int64_t kMaxSurplusBytes = int64_t{1} << 20;
+
 // After the last row only the stream's end may follow, where inflate checks
-// the Adler-32 sum. Extra data before the end is dropped, as long as the
-// whole stream keeps within the decoded-bytes limit.
-void ReadToStreamEnd(TZDecompressionStream& z, uint64_t pictureBytes) {
+// the Adler-32 sum. A little surplus before the end is read through, so that
+// a damaged end is still refused; past a bound the decode stops with the
+// picture kept, as libpng shows it: inflating all of a huge surplus would
+// cost long for nothing shown.
+void CheckStreamEnd(TZDecompressionStream& z) {
   uint8_t scratch[4096];
-  uint64_t total = pictureBytes;
-  while (!z.AtEnd()) {
+  for (int64_t surplus = 0; !z.AtEnd() && surplus < kMaxSurplusBytes;) {
     const int64_t got = z.Read(scratch, sizeof scratch);
     if (got == 0 && !z.AtEnd()) throw EPNGImageException(png_text::kCorrupted);  // the stream stops short
-    total += static_cast<uint64_t>(got);
-    if (total > kMaxGraphicBytes) throw EPNGImageException(png_text::kCorrupted);
+    surplus += got;
   }
 }
 
 void DecodePNGPixels(const PNGPixelSource& source, PixelImage& bitmap) {
   TZDecompressionStream z(source.Data, source.Size);
   PassDecoder decoder(source, bitmap, z);
-  const int colorType = source.Header->ColorType();
-  const int bitDepth = source.Header->BitDepth();
-  const bool interlaced = source.Header->InterlaceMethod() != 0;
-  if (!interlaced) {
+  if (source.Header->InterlaceMethod() == 0) {
     decoder.Run({0, 0, 1, 1}, true);
   } else {
     for (int pass = 0; pass < 7; ++pass) {
@@ -343,7 +344,7 @@ void DecodePNGPixels(const PNGPixelSource& source, PixelImage& bitmap) {
       if (source.OnProgress && *source.OnProgress) (*source.OnProgress)(pass * 100 / 6, "Drawing...");
     }
   }
-  ReadToStreamEnd(z, PNGImageDataBytes(colorType, bitDepth, bitmap.Width(), bitmap.Height(), interlaced));
+  CheckStreamEnd(z);
 }
 
 std::vector<uint8_t> FilterPNGRows(const PixelImage& bitmap, uint8_t filters, const uint8_t* inverseGamma) {
