@@ -460,7 +460,8 @@ int TSection::FindCandidate(int index, char32_t first, bool matchCase) const {
   const char other = matchCase ? exact : static_cast<char>(std::tolower(static_cast<unsigned char>(exact)));
   while (index < Len) {
     const TFontObj* run = Fonts.GetFontObjAt(index);
-    if (IsDoubleByteCodePage(run ? run->CodePage() : CP_UTF8)) return index;
+    const int codePage = run ? run->CodePage() : CP_UTF8;
+    if (codePage != CP_UTF8 && IsDoubleByteCodePage(codePage)) return index;
     const char* const begin = Buff.data() + index;
     const char* const end = begin + Fonts.GetFontCountAt(index, Len);
     const char* const hit = std::find_if(begin, end, [exact, other](char c) { return c == exact || c == other; });
@@ -482,10 +483,28 @@ int TSection::MatchEnd(int index, const std::u32string& wanted, bool matchCase) 
   return k;
 }
 
+namespace {
+
+// The text asked for, decoded (and folded when case is ignored) once for all
+// the paragraphs one search visits rather than once in each.
+const std::u32string& Wanted(const std::string& toFind, bool matchCase) {
+  thread_local std::string text;
+  thread_local bool folded = false;
+  thread_local std::u32string wanted;
+  if (text != toFind || folded == matchCase) {
+    text = toFind;
+    folded = !matchCase;
+    wanted = DecodeToUtf32(toFind, CP_UTF8);
+    if (folded) std::transform(wanted.begin(), wanted.end(), wanted.begin(), FoldCase);
+  }
+  return wanted;
+}
+
+}  // namespace
+
 int TSection::FindString(int from, const std::string& toFind, bool matchCase, int& matchEnd) {
-  std::u32string wanted = DecodeToUtf32(toFind, CP_UTF8);
+  const std::u32string& wanted = Wanted(toFind, matchCase);
   if (wanted.empty()) return -1;
-  if (!matchCase) std::transform(wanted.begin(), wanted.end(), wanted.begin(), FoldCase);
   int i = std::max(0, from - StartCurs);
   if (i >= Len) return -1;
   i = CharStartAtOrBefore(i) < i ? NextCharStart(CharStartAtOrBefore(i)) : i;
