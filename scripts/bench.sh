@@ -43,11 +43,11 @@ compare --work "HTML tokenizer, 10 MB page of 1990s markup" --figure gbench \
 
 "$bin/bench_images" --check-same-pixels > "$out/pixels" || { cat "$out/pixels"; exit 1; }
 for peer in Libpng Libspng; do
-  compare --work "PNG decode to RGBA8, 20 images of 1024 x 1024" --figure gbench \
+  compare --work "PNG decode to RGBA8 (the same colours; ours keeps alpha as a 1-bit mask, the peers all 8 bits), 20 images of 1024 x 1024" --figure gbench \
     --ours TPNGImage "$(gbench "$bin/bench_images" BM_PNG_Lark)" \
     --peer "${peer,}" "$(gbench "$bin/bench_images" "BM_PNG_$peer")"
 done
-compare --work "GIF decode and compose to RGBA8, 2 stills and 2 animations of 50 frames" --figure gbench \
+compare --work "GIF decode and compose to RGBA8 (the same pixels), 2 stills and 2 animations of 50 frames" --figure gbench \
   --ours TGIFImage "$(gbench "$bin/bench_images" BM_GIF_Lark)" \
   --peer giflib "$(gbench "$bin/bench_images" BM_GIF_Giflib)"
 
@@ -81,7 +81,7 @@ done
 compare --work "viewer: one find from the top for a word only the end of the 10.5 MB page holds" --figure seconds \
   --ours "THTMLViewer::Find" "$bin/bench_viewer find large lark" \
   --peer "QTextDocument::find" "$bin/bench_viewer find large qt"
-for page in "small 100 KB page" "tile 100 KB page over a 1 x 1 BODY BACKGROUND tile"; do
+for page in "large 10.5 MB page" "small 100 KB page" "tile 100 KB page over a 1 x 1 BODY BACKGROUND tile"; do
   compare --work "viewer 800 x 600: median line-down step mid-page, ${page#* }" --figure median-lines \
     --ours THTMLViewer "$bin/bench_viewer steps ${page%% *} lark" \
     --peer QTextBrowser "$bin/bench_viewer steps ${page%% *} qt"
@@ -112,13 +112,13 @@ load_end=$(cut -d ' ' -f 1-3 /proc/loadavg)
 # fences as they print them.
 fenced() { echo '```'; cat; echo '```'; }
 report() {
-  echo "Larkspan benchmarks, $started to $ended, $(nproc) cores of" \
+  echo "- Larkspan benchmarks, $started to $ended, $(nproc) cores of" \
     "$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r)."
-  echo "Load average (1, 5, 15 minutes) when the measurements began: $load_start; when they ended: $load_end."
-  echo "Ours built RelWithDebInfo (GCC -O2 -g) in $build/; peers from Debian's packages."
-  echo "Contenders pinned to core $LARK_BENCH_CORE, servers to core $LARK_BENCH_SERVER_CORE;" \
+  echo "- Load average (1, 5, 15 minutes) when the measurements began: $load_start; when they ended: $load_end."
+  echo "- Ours built RelWithDebInfo (GCC -O2 -g) in $build/; peers from Debian's packages."
+  echo "- Contenders pinned to core $LARK_BENCH_CORE, servers to core $LARK_BENCH_SERVER_CORE;" \
     "$LARK_BENCH_ROUNDS alternated runs each$([[ $quick == 1 ]] && echo ' (quick check: not for the record)')."
-  echo "Times are medians of the runs, memory the largest resident set. Ratio: peer time / our time (above 1," \
+  echo "- Times are medians of the runs, memory the largest resident set. Ratio: peer time / our time (above 1," \
     "ours is faster), the median of the per-round ratios; spread: their lowest-highest (for a row without a" \
     "peer, our lowest-highest time). The network rows time whole processes on both sides."
   echo
