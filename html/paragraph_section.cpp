@@ -1,6 +1,7 @@
 #include "html/paragraph_section.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "html/parser_state.h"
@@ -456,27 +457,71 @@ char32_t FoldCase(char32_t c) {
 
 }  // namespace
 
+// A first character in ASCII is found by its byte, in either case when case
+// is ignored, within every run whose code page keeps those bytes for ASCII
+// alone (all but the double-byte ones, where a trail byte may look like one):
+// most of the text is then passed over by a byte search. Elsewhere, and for
+// any other first character, every character is a candidate.
+int TSection::FindCandidate(int index, char32_t first, bool matchCase) const {
+  if (first >= 0x80) return index;
+  const char exact = static_cast<char>(first);
+  const char other = matchCase ? exact : static_cast<char>(std::tolower(static_cast<unsigned char>(exact)));
+  while (index < Len) {
+    const TFontObj* run = Fonts.GetFontObjAt(index);
+    const int codePage = run ? run->CodePage() : CP_UTF8;
+    if (codePage != CP_UTF8 && IsDoubleByteCodePage(codePage)) return index;
+    const char* const begin = Buff.data() + index;
+    const char* const end = begin + Fonts.GetFontCountAt(index, Len);
+    const char* const hit = std::find_if(begin, end, [exact, other](char c) { return c == exact || c == other; });
+    if (hit != end) return static_cast<int>(hit - Buff.data());
+    index = static_cast<int>(end - Buff.data());
+  }
+  return Len;
+}
+
+int TSection::MatchEnd(int index, const std::u32string& wanted, bool matchCase) const {
+  int k = index;
+  for (const char32_t want : wanted) {
+    if (k >= Len) return -1;
+    const TFontObj* run = Fonts.GetFontObjAt(k);
+    const DecodedChar ch = DecodeChar(Buff, static_cast<std::size_t>(k), run ? run->CodePage() : CP_UTF8);
+    if ((matchCase ? ch.CodePoint : FoldCase(ch.CodePoint)) != want) return -1;
+    k += static_cast<int>(ch.Length);
+  }
+  return k;
+}
+
+namespace {
+
+// The text asked for, decoded (and folded when case is ignored) once for all
+// the paragraphs one search visits rather than once in each.
+const std::u32string& Wanted(const std::string& toFind, bool matchCase) {
+  thread_local std::string text;
+  thread_local bool folded = false;
+  thread_local std::u32string wanted;
+  if (text != toFind || folded == matchCase) {
+    text = toFind;
+    folded = !matchCase;
+    wanted = DecodeToUtf32(toFind, CP_UTF8);
+    if (folded) std::transform(wanted.begin(), wanted.end(), wanted.begin(), FoldCase);
+  }
+  return wanted;
+}
+
+}  // namespace
+
 int TSection::FindString(int from, const std::string& toFind, bool matchCase, int& matchEnd) {
-  const std::u32string wanted = DecodeToUtf32(toFind, CP_UTF8);
+  const std::u32string& wanted = Wanted(toFind, matchCase);
   if (wanted.empty()) return -1;
   int i = std::max(0, from - StartCurs);
   if (i >= Len) return -1;
   i = CharStartAtOrBefore(i) < i ? NextCharStart(CharStartAtOrBefore(i)) : i;
-  for (; i < Len; i = NextCharStart(i)) {
-    int k = i;
-    std::size_t matched = 0;
-    while (matched < wanted.size() && k < Len) {
-      const TFontObj* run = Fonts.GetFontObjAt(k);
-      const DecodedChar ch = DecodeChar(Buff, static_cast<std::size_t>(k), run ? run->CodePage() : CP_UTF8);
-      const char32_t have = matchCase ? ch.CodePoint : FoldCase(ch.CodePoint);
-      const char32_t want = matchCase ? wanted[matched] : FoldCase(wanted[matched]);
-      if (have != want) break;
-      ++matched;
-      k += static_cast<int>(ch.Length);
-    }
-    if (matched == wanted.size()) {
+  for (i = FindCandidate(i, wanted.front(), matchCase); i < Len;
+       i = FindCandidate(NextCharStart(i), wanted.front(), matchCase)) {
+    const int end = MatchEnd(i, wanted, matchCase);
+    if (end >= 0) {
       // The match's bytes in this run's code page, not the length of the UTF-8 text asked for.
-      matchEnd = StartCurs + k;
+      matchEnd = StartCurs + end;
       return StartCurs + i;
     }
   }

@@ -186,6 +186,11 @@ class TSection : public TSectionBase {
   [[nodiscard]] int LineAt(int y) const;
   [[nodiscard]] int CharStartAtOrBefore(int index) const;
   [[nodiscard]] int NextCharStart(int index) const;
+  // Find's steps over the buffer: where a match of `wanted` (folded when case
+  // is ignored) may start at or after `index`, and where one starting at
+  // `index` ends (-1 for none).
+  [[nodiscard]] int FindCandidate(int index, char32_t first, bool matchCase) const;
+  [[nodiscard]] int MatchEnd(int index, const std::u32string& wanted, bool matchCase) const;
   // The end of the stretch from i (before limit) that shares one font run
   // and holds no object: what one measuring call takes.
   [[nodiscard]] int PieceEnd(int i, int limit) const;

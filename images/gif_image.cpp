@@ -77,7 +77,6 @@ TgfFrame::TgfFrame(const TgfFrame& source, TGIFImage* owner)
       frTransColor(source.frTransColor),
       frColorTable(source.frColorTable),
       frOwner(owner),
-      frComment(source.frComment),
       frReduce(source.frReduce),
       ImageIndex(source.ImageIndex) {
   auto copy = [](const std::unique_ptr<PixelImage>& image) {

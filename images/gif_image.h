@@ -62,7 +62,6 @@ class TgfFrame {
   // Transparent pixels are black in the picture; the mask is 1 where they are.
   std::unique_ptr<PixelImage> frBitmap, frMask, frSaveBitmap, frSaveMask;
   TGIFImage* frOwner;
-  std::string frComment;
   bool frReduce = false;
   int ImageIndex = -1;  // in the owner's image list
 };

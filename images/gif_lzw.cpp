@@ -58,6 +58,15 @@ class PixelSink {
     if (!Rows_.empty()) Row_ = Picture_.ScanLine(Rows_[0]);
   }
   [[nodiscard]] bool Full() const { return RowIndex_ >= Rows_.size(); }
+  // Room for `count` pixels in the row being filled, or none when they
+  // would run past its end; Advance(count) takes them once written.
+  [[nodiscard]] uint8_t* RoomInRow(int count) {
+    return !Full() && Column_ + count <= Width_ ? Row_ + Column_ : nullptr;
+  }
+  void Advance(int count) {
+    Column_ += count;
+    if (Column_ == Width_) NextRow();
+  }
   // Writes `count` pixels from a stack filled back to front.
   void PutReversed(const uint8_t* top, int count) {
     for (int i = count - 1; i >= 0 && !Full(); --i) {
@@ -134,6 +143,25 @@ bool LZWDataCanFill(int minimumCodeSize, const uint8_t* data, size_t size, size_
   return true;
 }
 
+namespace {
+
+// The table's next entry: the previous string and the first pixel of this one.
+void AddCode(std::array<uint16_t, kMaxCodes>& prefix, std::array<uint8_t, kMaxCodes>& suffix,
+             std::array<uint16_t, kMaxCodes>& length, int& nextCode, int& codeSize, int& limit, int oldCode,
+             uint8_t firstChar) {
+  if (nextCode >= kMaxCodes) return;
+  prefix[nextCode] = static_cast<uint16_t>(oldCode);
+  suffix[nextCode] = firstChar;
+  length[nextCode] = static_cast<uint16_t>(length[oldCode] + 1);
+  ++nextCode;
+  if (nextCode >= limit && limit < kMaxCodes) {
+    ++codeSize;
+    limit <<= 1;
+  }
+}
+
+}  // namespace
+
 void DecodeLZW(int minimumCodeSize, const std::vector<uint8_t>& codes, bool interlaced, PixelImage& picture) {
   // Above 11 the first free code would lie beyond the 4096-entry tables.
   if (minimumCodeSize < 1 || minimumCodeSize > 11) throw GIFException(kCorrupt);
@@ -142,7 +170,11 @@ void DecodeLZW(int minimumCodeSize, const std::vector<uint8_t>& codes, bool inte
   std::array<uint16_t, kMaxCodes> prefix{};
   std::array<uint8_t, kMaxCodes> suffix{};
   std::array<uint8_t, kMaxCodes> stack{};
-  for (int i = 0; i < clearCode; ++i) suffix[i] = static_cast<uint8_t>(i);
+  std::array<uint16_t, kMaxCodes> length{};
+  for (int i = 0; i < clearCode; ++i) {
+    suffix[i] = static_cast<uint8_t>(i);
+    length[i] = 1;
+  }
 
   CodeReader reader(codes);
   PixelSink sink(picture, interlaced);
@@ -170,6 +202,18 @@ void DecodeLZW(int minimumCodeSize, const std::vector<uint8_t>& codes, bool inte
     }
     if (code > nextCode) break;  // a code the table cannot have yet: corrupt data
     const int inCode = code;
+    // Most strings go straight into their row, written from their end, since
+    // the table knows each one's length.
+    if (uint8_t* room = code < nextCode ? sink.RoomInRow(length[code]) : nullptr) {
+      const int count = length[code];
+      for (uint8_t* at = room + count - 1; code >= clearCode; code = prefix[code]) *at-- = suffix[code];
+      firstChar = suffix[code];
+      *room = firstChar;
+      sink.Advance(count);
+      AddCode(prefix, suffix, length, nextCode, codeSize, limit, oldCode, firstChar);
+      oldCode = inCode;
+      continue;
+    }
     int depth = 0;
     if (code == nextCode) {
       stack[depth++] = firstChar;
@@ -183,15 +227,7 @@ void DecodeLZW(int minimumCodeSize, const std::vector<uint8_t>& codes, bool inte
     firstChar = suffix[code];
     stack[depth++] = firstChar;
     sink.PutReversed(stack.data(), depth);
-    if (nextCode < kMaxCodes) {
-      prefix[nextCode] = static_cast<uint16_t>(oldCode);
-      suffix[nextCode] = firstChar;
-      ++nextCode;
-      if (nextCode >= limit && limit < kMaxCodes) {
-        ++codeSize;
-        limit <<= 1;
-      }
-    }
+    AddCode(prefix, suffix, length, nextCode, codeSize, limit, oldCode, firstChar);
     oldCode = inCode;
   }
 }

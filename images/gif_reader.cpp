@@ -155,13 +155,11 @@ class GIFReader {
 
   bool ReadExtension(uint8_t label) {
     switch (label) {
-      case 0x01: SkipSubBlocks(Data_, Size_, Pos_); return true;
+      // Plain text and comments are not shown: skipped in place, so that a
+      // comment of any size costs no memory.
+      case 0x01:
+      case 0xFE: SkipSubBlocks(Data_, Size_, Pos_); return true;
       case 0xF9: ReadGraphicControl(); return true;
-      case 0xFE: {
-        const std::vector<uint8_t> text = ReadSubBlocks(Data_, Size_, Pos_);
-        Comment_.append(text.begin(), text.end());
-        return true;
-      }
       case 0xFF: ReadApplication(); return true;
       default: return false;
     }
@@ -221,8 +219,6 @@ class GIFReader {
     SkipZeroBytes(Data_, Size_, Pos_);
     Image_.BitsPerPixel = std::max(Image_.BitsPerPixel, frame->ColorBits);
     Image_.IsTransparent = Image_.IsTransparent || frame->frTransparent;
-    frame->frComment = std::move(Comment_);
-    Comment_.clear();
     Control_ = {};
     Image_.Frames.push_back(std::move(frame));
     ++Image_.NumFrames;
@@ -274,7 +270,6 @@ class GIFReader {
   const size_t Size_;
   size_t Pos_ = 0;
   GraphicControl Control_;
-  std::string Comment_;
   TGIFRect Widened_;
   int64_t FrameBytes_ = 0;
 };

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <libdeflate.h>
 
 #include "images/zlib_stream.h"
+#include "platform/core/stream.h"
 
 namespace lark {
 
@@ -96,9 +104,9 @@ RowConverter ConverterFor(int colorType, int bitDepth) {
 // not interlaced) and places their pixels at the pass's columns.
 class PassDecoder {
  public:
-  PassDecoder(const PNGPixelSource& source, PixelImage& bitmap, TZDecompressionStream& z)
+  PassDecoder(const PNGPixelSource& source, PixelImage& bitmap, TStream& rows)
       : Bitmap_(bitmap),
-        Z_(z),
+        Rows_(rows),
         ColorType_(source.Header->ColorType()),
         BitDepth_(source.Header->BitDepth()),
         BytesPerPixel_(FilterBytesPerPixel(ColorType_, BitDepth_)),
@@ -118,7 +126,7 @@ class PassDecoder {
     const bool direct = pass.ColumnStep == 1;
     if (!direct) Converted_.assign(PaddedRowBytes(passWidth, BitsPerPixel(Bitmap_.Format())), 0);
     for (int y = pass.Row; y < height; y += pass.RowStep) {
-      if (Z_.Read(Current_.data(), static_cast<int64_t>(Current_.size())) != static_cast<int64_t>(Current_.size()))
+      if (Rows_.Read(Current_.data(), static_cast<int64_t>(Current_.size())) != static_cast<int64_t>(Current_.size()))
         throw EPNGImageException(png_text::kTruncated);
       Unfilter(Current_[0], Current_.data() + 1, Prior_.data() + 1, rowBytes, BytesPerPixel_);
       if (direct) {
@@ -165,7 +173,7 @@ class PassDecoder {
   }
 
   PixelImage& Bitmap_;
-  TZDecompressionStream& Z_;
+  TStream& Rows_;
   const int ColorType_;
   const int BitDepth_;
   const int BytesPerPixel_;
@@ -204,8 +212,59 @@ void UnfilterLeft(uint8_t* row, const uint8_t* prior, size_t rowBytes) {
   }
 }
 
+#if defined(__SSE2__)
+// Sub and Average for 3- and 4-byte pixels, a whole pixel per vector step:
+// the chain from each pixel to the next is then one add, not one per byte.
+// Three bytes are put together in a register: a 3-byte copy through memory
+// would stall every load on the store before it.
+template <int kBpp>
+__m128i LoadPixel(const uint8_t* at) {
+  uint32_t value = 0;
+  if constexpr (kBpp == 4) {
+    std::memcpy(&value, at, 4);
+  } else {
+    value = at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16;
+  }
+  return _mm_cvtsi32_si128(static_cast<int>(value));
+}
+
+template <int kBpp>
+void StorePixel(uint8_t* at, __m128i pixel) {
+  const auto value = static_cast<uint32_t>(_mm_cvtsi128_si32(pixel));
+  if constexpr (kBpp == 4) {
+    std::memcpy(at, &value, 4);
+  } else {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+    at[2] = static_cast<uint8_t>(value >> 16);
+  }
+}
+
+template <int kBpp, int kFilter>
+void UnfilterLeftByPixel(uint8_t* row, const uint8_t* prior, size_t rowBytes) {
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i a = _mm_setzero_si128();
+  for (size_t i = 0; i + kBpp <= rowBytes; i += kBpp) {
+    __m128i predictor = a;
+    if constexpr (kFilter == 3) {
+      // (a + b) / 2 rounded down: the rounding-up average less the dropped odd bit.
+      const __m128i b = LoadPixel<kBpp>(prior + i);
+      predictor = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+    }
+    a = _mm_add_epi8(LoadPixel<kBpp>(row + i), predictor);
+    StorePixel<kBpp>(row + i, a);
+  }
+}
+#endif
+
 template <int kBpp>
 void UnfilterLeft(int filterType, uint8_t* row, const uint8_t* prior, size_t rowBytes) {
+#if defined(__SSE2__)
+  if constexpr (kBpp == 3 || kBpp == 4) {
+    if (filterType == 1) return UnfilterLeftByPixel<kBpp, 1>(row, prior, rowBytes);
+    if (filterType == 3) return UnfilterLeftByPixel<kBpp, 3>(row, prior, rowBytes);
+  }
+#endif
   if (filterType == 1) return UnfilterLeft<kBpp, 1>(row, prior, rowBytes);
   if (filterType == 3) return UnfilterLeft<kBpp, 3>(row, prior, rowBytes);
   UnfilterLeft<kBpp, 4>(row, prior, rowBytes);
@@ -315,35 +374,66 @@ void Unfilter(int filterType, uint8_t* row, const uint8_t* prior, size_t rowByte
   }
 }
 
+namespace {
+
+// Surplus decoded bytes read after the last row while looking for the
+// stream's end.
+constexpr int64_t kMaxSurplusBytes = int64_t{1} << 20;
+
 // After the last row only the stream's end may follow, where inflate checks
-// the Adler-32 sum. Extra data before the end is dropped, as long as the
-// whole stream keeps within the decoded-bytes limit.
-void ReadToStreamEnd(TZDecompressionStream& z, uint64_t pictureBytes) {
+// the Adler-32 sum. A little surplus before the end is read through, so that
+// a damaged end is still refused; past a bound the decode stops with the
+// picture kept, as libpng shows it: inflating all of a huge surplus would
+// cost long for nothing shown.
+void CheckStreamEnd(TZDecompressionStream& z) {
   uint8_t scratch[4096];
-  uint64_t total = pictureBytes;
-  while (!z.AtEnd()) {
+  for (int64_t surplus = 0; !z.AtEnd() && surplus < kMaxSurplusBytes;) {
     const int64_t got = z.Read(scratch, sizeof scratch);
     if (got == 0 && !z.AtEnd()) throw EPNGImageException(png_text::kCorrupted);  // the stream stops short
-    total += static_cast<uint64_t>(got);
-    if (total > kMaxGraphicBytes) throw EPNGImageException(png_text::kCorrupted);
+    surplus += got;
   }
 }
 
-void DecodePNGPixels(const PNGPixelSource& source, PixelImage& bitmap) {
-  TZDecompressionStream z(source.Data, source.Size);
-  PassDecoder decoder(source, bitmap, z);
-  const int colorType = source.Header->ColorType();
-  const int bitDepth = source.Header->BitDepth();
-  const bool interlaced = source.Header->InterlaceMethod() != 0;
-  if (!interlaced) {
+// Inflates the whole stream at once with libdeflate, well over twice zlib's
+// pace, when it holds exactly the rows the header announces and ends after
+// them; anything else (short, surplus or damaged data) is answered false and
+// left to zlib, row by row, which tells what is wrong.
+bool InflateWhole(const PNGPixelSource& source, PixelImage& bitmap, TMemoryStream& rows) {
+  const TChunkIHDR& header = *source.Header;
+  const uint64_t expected = PNGImageDataBytes(header.ColorType(), header.BitDepth(), bitmap.Width(),
+                                              bitmap.Height(), header.InterlaceMethod() != 0);
+  const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!inflater) return false;
+  rows.SetSize(static_cast<int64_t>(expected));
+  size_t read = 0, written = 0;
+  return libdeflate_zlib_decompress_ex(inflater.get(), source.Data, source.Size, rows.Memory(), expected, &read,
+                                       &written) == LIBDEFLATE_SUCCESS &&
+         written == expected;
+}
+
+void DecodePasses(const PNGPixelSource& source, PixelImage& bitmap, TStream& rows) {
+  PassDecoder decoder(source, bitmap, rows);
+  if (source.Header->InterlaceMethod() == 0) {
     decoder.Run({0, 0, 1, 1}, true);
-  } else {
-    for (int pass = 0; pass < 7; ++pass) {
-      decoder.Run(kAdam7[pass], false);
-      if (source.OnProgress && *source.OnProgress) (*source.OnProgress)(pass * 100 / 6, "Drawing...");
-    }
+    return;
   }
-  ReadToStreamEnd(z, PNGImageDataBytes(colorType, bitDepth, bitmap.Width(), bitmap.Height(), interlaced));
+  for (int pass = 0; pass < 7; ++pass) {
+    decoder.Run(kAdam7[pass], false);
+    if (source.OnProgress && *source.OnProgress) (*source.OnProgress)(pass * 100 / 6, "Drawing...");
+  }
+}
+
+}  // namespace
+
+void DecodePNGPixels(const PNGPixelSource& source, PixelImage& bitmap) {
+  {
+    TMemoryStream whole;
+    if (InflateWhole(source, bitmap, whole)) return DecodePasses(source, bitmap, whole);
+  }
+  TZDecompressionStream z(source.Data, source.Size);
+  DecodePasses(source, bitmap, z);
+  CheckStreamEnd(z);
 }
 
 std::vector<uint8_t> FilterPNGRows(const PixelImage& bitmap, uint8_t filters, const uint8_t* inverseGamma) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks need (their peers included), builds them
 # optimised, makes their inputs, runs every benchmark beside its peers and
-# prints one table of the results.
+# prints one table of the results. A full run writes its report into
+# docs/benchmarks.md in place of the last one.
 #   scripts/bench.sh          the full run: 5 alternated runs of each contender
 #   scripts/bench.sh --quick  a check that everything runs: 2 runs each, 64 MiB
 #                             transfers, shorter benchmark runs
@@ -33,6 +34,8 @@ source bench/common/harness.sh
 
 # Every input first, so that a generator's failure ends the run before any figure.
 bench/inputs/make_inputs.sh > /dev/null
+started=$(date -u '+%Y-%m-%d %H:%M')
+load_start=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
 compare --work "HTML tokenizer, 10 MB page of 1990s markup" --figure gbench \
   --ours THtmlReader "$(gbench "$bin/bench_tokenizer" BM_LarkTokenizer)" \
@@ -40,11 +43,11 @@ compare --work "HTML tokenizer, 10 MB page of 1990s markup" --figure gbench \
 
 "$bin/bench_images" --check-same-pixels > "$out/pixels" || { cat "$out/pixels"; exit 1; }
 for peer in Libpng Libspng; do
-  compare --work "PNG decode to RGBA8, 20 images of 1024 x 1024" --figure gbench \
+  compare --work "PNG decode to RGBA8 (the same colours; ours keeps alpha as a 1-bit mask, the peers all 8 bits), 20 images of 1024 x 1024" --figure gbench \
     --ours TPNGImage "$(gbench "$bin/bench_images" BM_PNG_Lark)" \
     --peer "${peer,}" "$(gbench "$bin/bench_images" "BM_PNG_$peer")"
 done
-compare --work "GIF decode and compose to RGBA8, 2 stills and 2 animations of 50 frames" --figure gbench \
+compare --work "GIF decode and compose to RGBA8 (the same pixels), 2 stills and 2 animations of 50 frames" --figure gbench \
   --ours TGIFImage "$(gbench "$bin/bench_images" BM_GIF_Lark)" \
   --peer giflib "$(gbench "$bin/bench_images" BM_GIF_Giflib)"
 
@@ -78,7 +81,7 @@ done
 compare --work "viewer: one find from the top for a word only the end of the 10.5 MB page holds" --figure seconds \
   --ours "THTMLViewer::Find" "$bin/bench_viewer find large lark" \
   --peer "QTextDocument::find" "$bin/bench_viewer find large qt"
-for page in "small 100 KB page" "tile 100 KB page over a 1 x 1 BODY BACKGROUND tile"; do
+for page in "large 10.5 MB page" "small 100 KB page" "tile 100 KB page over a 1 x 1 BODY BACKGROUND tile"; do
   compare --work "viewer 800 x 600: median line-down step mid-page, ${page#* }" --figure median-lines \
     --ours THTMLViewer "$bin/bench_viewer steps ${page%% *} lark" \
     --peer QTextBrowser "$bin/bench_viewer steps ${page%% *} qt"
@@ -102,24 +105,39 @@ bench/app_fetch/run_image_page.py "$bin/larkspan" --build "$build" > "$out/image
 taskset -c "$LARK_BENCH_CORE" "$bin/bench_model_scale" "$LARK_BENCH_ROUNDS" > "$out/model_scale"
 LARK_BENCH_DIR=$(bench/inputs/make_inputs.sh tree) "$bin/bench_search" > "$out/search" 2>&1
 
-echo
-echo "Larkspan benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores of" \
-  "$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1), $(uname -r)"
-echo "Ours built RelWithDebInfo (GCC -O2 -g) in $build/; peers from Debian's packages."
-echo "Contenders pinned to core $LARK_BENCH_CORE, servers to core $LARK_BENCH_SERVER_CORE;" \
-  "$LARK_BENCH_ROUNDS alternated runs each$([[ $quick == 1 ]] && echo ' (quick check: not for the record)')."
-echo "Ratio: peer time / our time (above 1, ours is faster), median of the rounds; spread: lowest-highest ratio."
-echo
-python3 bench/common/alternate.py table "$LARK_BENCH_RESULTS"
-echo
-echo "Document model scaling (bench_model_scale; 4N/N time ratio, linear is about 4):"
-cat "$out/model_scale"
-echo
-cat "$out/first_paint"
-echo
-cat "$out/image_page"
-echo
-echo "Local file search (bench_search):"
-# Its reporter colours its lines whatever the flags say.
-sed 's/\x1b\[[0-9;]*m//g' "$out/search" | grep -v '^\*\*\*WARNING\|^Run on\|^CPU Caches\|^  L[123]\|^Load Average'
+ended=$(date -u '+%Y-%m-%d %H:%M UTC')
+load_end=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
+# The run's report, as Markdown: the other benchmarks' own tables go in
+# fences as they print them.
+fenced() { echo '```'; cat; echo '```'; }
+report() {
+  echo "- Larkspan benchmarks, $started to $ended, $(nproc) cores of" \
+    "$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1), Linux $(uname -r)."
+  echo "- Load average (1, 5, 15 minutes) when the measurements began: $load_start; when they ended: $load_end."
+  echo "- Ours built RelWithDebInfo (GCC -O2 -g) in $build/; peers from Debian's packages."
+  echo "- Contenders pinned to core $LARK_BENCH_CORE, servers to core $LARK_BENCH_SERVER_CORE;" \
+    "$LARK_BENCH_ROUNDS alternated runs each$([[ $quick == 1 ]] && echo ' (quick check: not for the record)')."
+  echo "- Times are medians of the runs, memory the largest resident set. Ratio: peer time / our time (above 1," \
+    "ours is faster), the median of the per-round ratios; spread: their lowest-highest (for a row without a" \
+    "peer, our lowest-highest time). The network rows time whole processes on both sides."
+  echo
+  python3 bench/common/alternate.py table "$LARK_BENCH_RESULTS"
+  echo
+  echo "Document model scaling (bench_model_scale; 4N/N time ratio, linear is about 4):"
+  echo
+  fenced < "$out/model_scale"
+  echo
+  fenced < "$out/first_paint"
+  echo
+  fenced < "$out/image_page"
+  echo
+  echo "Local file search (bench_search):"
+  echo
+  # Its reporter colours its lines whatever the flags say.
+  sed 's/\x1b\[[0-9;]*m//g' "$out/search" | grep -v '^\*\*\*WARNING\|^Run on\|^CPU Caches\|^  L[123]\|^Load Average' | fenced
+}
+echo
+report | tee "$out/report"
+# A full run is the record: it replaces the last one in docs/benchmarks.md.
+[[ $quick == 1 ]] || python3 bench/common/record_run.py docs/benchmarks.md "$out/report"

@@ -14,6 +14,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -95,11 +96,20 @@ void ExpandToRGBA(const lark::PixelImage& source, const lark::PixelImage* mask, 
                   Picture& target) {
   const int width = std::min(source.Width(), target.Width - left);
   const int height = std::min(source.Height(), target.Height - top);
+  // 8-bit rows look their colours up whole, as the peers' own expansions do.
+  std::array<uint32_t, 256> rgba{};
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    const lark::TRGB colour = i < source.Palette.size() ? source.Palette[i] : lark::TRGB{};
+    const uint8_t bytes[4] = {colour.R, colour.G, colour.B, 0xFF};
+    std::memcpy(&rgba[i], bytes, 4);
+  }
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = source.ScanLine(y);
     uint8_t* out = target.Row(top + y) + size_t(left) * 4;
     if (source.Format() == lark::PixelDepth::k24Bit) {
       for (int x = 0; x < width; ++x, in += 3, out += 4) out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 0xFF;
+    } else if (source.Format() == lark::PixelDepth::k8Bit) {
+      for (int x = 0; x < width; ++x, out += 4) std::memcpy(out, &rgba[in[x]], 4);
     } else {
       for (int x = 0; x < width; ++x, out += 4) {
         const size_t index = lark::RowPixelIndex(in, source.Format(), x);
@@ -110,8 +120,13 @@ void ExpandToRGBA(const lark::PixelImage& source, const lark::PixelImage* mask, 
     if (mask == nullptr || mask->Empty()) continue;
     const uint8_t* clear = mask->ScanLine(y);
     out = target.Row(top + y) + size_t(left) * 4;
-    for (int x = 0; x < width; ++x)
-      if (lark::RowPixelIndex(clear, lark::PixelDepth::k1Bit, x)) out[x * 4 + 3] = 0;
+    for (int x = 0; x < width; ++x) {
+      if (clear[x >> 3] == 0 && (x & 7) == 0) {
+        x += 7;  // eight opaque pixels
+        continue;
+      }
+      if (clear[x >> 3] & (0x80 >> (x & 7))) out[x * 4 + 3] = 0;
+    }
   }
 }
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Loopback HTTP benchmark beside curl, against nginx:
 #   1. a 1 GiB download (64 MiB with LARK_BENCH_QUICK=1);
-#   2. 1,000 sequential GETs of 1 KiB, a new connection each: the median
-#      latency of each client (curl as one process fetching them all).
-# Both clients write the bodies to /dev/null and time themselves; each runs
-# as its own process, without a shell, pinned as bench/common/harness.sh says.
+#   2. 1,000 sequential GETs of 1 KiB, a new connection each (curl as one
+#      process fetching them all).
+# Both clients write the bodies to /dev/null; each runs as its own process,
+# without a shell, pinned as bench/common/harness.sh says, and is timed whole,
+# start to exit, by the same wrapper (bench_wall).
 # Usage: bench/net/run_http_bench.sh [BUILD_DIR]   (default build-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-bench}
 program=$build/bin/bench_http_get
+wall=$build/bin/bench_wall
 [[ -x $program ]] || { echo "build $program first (scripts/build.sh --bench)"; exit 1; }
 source bench/common/harness.sh
 source bench/common/nginx.sh
@@ -29,13 +31,13 @@ wait_for "http://127.0.0.1:$port/small.bin"
 big="http://127.0.0.1:$port/big.bin"
 small="http://127.0.0.1:$port/small.bin"
 compare --work "$(transfer_words) http download from nginx" --figure seconds \
-  --ours TNetHTTP "$program download $big $bytes" \
-  --peer curl "curl -sS --fail --http1.1 -o /dev/null -w '%{time_total}\n' $big"
+  --ours TNetHTTP "$wall $program download $big $bytes" \
+  --peer curl "$wall curl -sS --fail --http1.1 -o /dev/null $big"
 
 requests=1000
 : > "$work/curl.cfg"
 for _ in $(seq $requests); do printf 'url = "%s"\noutput = "/dev/null"\n' "$small" >> "$work/curl.cfg"; done
-compare --work "$requests GETs of 1 KiB, new connection each: median latency" --figure median-lines \
-  --ours TNetHTTP "$program many $small $requests" \
-  --peer curl "curl -sS --fail --http1.1 -H 'Connection: close' -w '%{time_total}\n' -K $work/curl.cfg"
+compare --work "$requests GETs of 1 KiB one after another, new connection each" --figure seconds \
+  --ours TNetHTTP "$wall $program many $small $requests" \
+  --peer curl "$wall curl -sS --fail --http1.1 -H 'Connection: close' -K $work/curl.cfg"
 print_table

@@ -5,13 +5,15 @@
 #      same TLS 1.3 suite, the only one nginx offers;
 #   2. a 1 GiB passive FTP RETR from vsftpd;
 #   3. the CPU time of a 2 s wait for an active-mode data connection.
-# Both clients write the bodies to /dev/null and time themselves; each runs
-# as its own process, without a shell, pinned as bench/common/harness.sh says.
+# Both clients write the bodies to /dev/null; each runs as its own process,
+# without a shell, pinned as bench/common/harness.sh says, and the transfers
+# are timed whole, start to exit, by the same wrapper (bench_wall).
 # Usage: bench/net_tls/run_tls_ftp_bench.sh [BUILD_DIR]   (default build-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-bench}
 program=$build/bin/bench_tls_ftp
+wall=$build/bin/bench_wall
 [[ -x $program ]] || { echo "build $program first (scripts/build.sh --bench)"; exit 1; }
 suite=TLS_AES_256_GCM_SHA384
 source bench/common/harness.sh
@@ -66,12 +68,12 @@ url="https://localhost:$https_port/big.bin"
 read -r _ _ cipher < <("$program" https "$url" "$work/ca.pem" "$bytes")
 [[ $cipher == "$suite" ]] || { echo "ours negotiated $cipher, not $suite"; exit 1; }
 compare --work "$(transfer_words) https download from nginx, $suite, verified" --figure seconds \
-  --ours TNetHTTP+OpenSSL "$program https $url $work/ca.pem $bytes" \
-  --peer curl "curl -sS --fail --http1.1 --cacert $work/ca.pem --tls13-ciphers $suite -o /dev/null -w '%{time_total}\n' $url"
+  --ours TNetHTTP+OpenSSL "$wall $program https $url $work/ca.pem $bytes" \
+  --peer curl "$wall curl -sS --fail --http1.1 --cacert $work/ca.pem --tls13-ciphers $suite -o /dev/null $url"
 
 compare --work "$(transfer_words) passive FTP RETR from vsftpd" --figure seconds \
-  --ours TNetFTP "$program ftp 127.0.0.1 $ftp_port big.bin $bytes" \
-  --peer curl "curl -sS --fail -o /dev/null -w '%{time_total}\n' ftp://127.0.0.1:$ftp_port/big.bin"
+  --ours TNetFTP "$wall $program ftp 127.0.0.1 $ftp_port big.bin $bytes" \
+  --peer curl "$wall curl -sS --fail -o /dev/null ftp://127.0.0.1:$ftp_port/big.bin"
 
 compare --work "CPU time of a 2 s wait for an active-mode data connection" --figure seconds \
   --ours TNetSimpleServer "$program accept-wait 2000"

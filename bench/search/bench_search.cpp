@@ -167,8 +167,8 @@ double Median(std::vector<double> values) {
 }
 
 // Runs the contenders in turn, `rounds` times; prints each one's median time
-// and spread, and our time as a ratio of each other contender's (median and
-// spread of the per-round ratios).
+// and spread, and each other contender's time over ours (median and spread
+// of the per-round ratios; above 1, ours is faster), as every bench reads.
 void Compare(const std::string& title, const std::vector<Contender>& contenders, int rounds) {
   std::vector<std::vector<double>> seconds(contenders.size());
   std::vector<int> found(contenders.size(), -1);
@@ -188,9 +188,9 @@ void Compare(const std::string& title, const std::vector<Contender>& contenders,
   }
   for (size_t i = 1; i < contenders.size(); ++i) {
     std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) ratios.push_back(seconds[0][round] / seconds[i][round]);
+    for (int round = 0; round < rounds; ++round) ratios.push_back(seconds[i][round] / seconds[0][round]);
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("  ratio %s / %-24s %5.2f  (%.2f-%.2f)\n", contenders[0].name.c_str(), contenders[i].name.c_str(),
+    std::printf("  ratio %s / %-24s %5.2f  (%.2f-%.2f)\n", contenders[i].name.c_str(), contenders[0].name.c_str(),
                 Median(ratios), *low, *high);
   }
 }

@@ -61,11 +61,33 @@ std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
   return n;
 }
 
+namespace {
+
+// Runs a step that grows a stream's store; bad_alloc or length_error become
+// the program's out-of-memory error.
+template <class Grow>
+void Expanding(Grow grow) {
+  try {
+    grow();
+  } catch (const std::exception&) {
+    throw EOutOfMemory("Out of memory while expanding memory stream");
+  }
+}
+
+}  // namespace
+
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0 || position_ < 0) return 0;
   const std::int64_t end = position_ + count;
-  if (end > Size()) SetSize(end);
-  std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+  if (position_ >= Size()) {
+    // Appended, not zeroed first and then copied over: a download's bytes
+    // arrive this way, every one of them.
+    SetSize(position_);
+    Expanding([&] { data_.append(static_cast<const char*>(buffer), static_cast<std::size_t>(count)); });
+  } else {
+    if (end > Size()) SetSize(end);
+    std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+  }
   position_ = end;
   return count;
 }
@@ -81,11 +103,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 void TMemoryStream::SetSize(std::int64_t size) {
   if (size < 0) size = 0;
-  try {
-    data_.resize(static_cast<std::size_t>(size));
-  } catch (const std::exception&) {  // bad_alloc or length_error
-    throw EOutOfMemory("Out of memory while expanding memory stream");
-  }
+  Expanding([&] { data_.resize(static_cast<std::size_t>(size)); });
   position_ = std::min(position_, size);
 }
 

@@ -158,6 +158,18 @@ TEST(ParagraphLayout, DoubleByteCharactersAreNeverSplit) {
   ExpectLinesCoverTheText(*p);
 }
 
+// Shift-JIS trail bytes that look like ASCII letters are no match of their own.
+TEST(ParagraphQueries, FindPassesOverDoubleByteTrailBytes) {
+  LaidOutDocument doc;
+  TSection* p = doc.Paragraph("\x83\x41\x83\x61xa", {}, Font(12, clBlack, "Arial", SHIFTJIS_CHARSET));
+  doc.Layout(300);
+  int end = 0;
+  EXPECT_EQ(p->FindString(0, "a", false, end), 5);
+  EXPECT_EQ(p->FindString(0, "A", true, end), -1);
+  EXPECT_EQ(p->FindString(0, "XA", false, end), 4);
+  EXPECT_EQ(end, 6);
+}
+
 TEST(ParagraphLayout, TextFlowsAroundALeftFloatAndClearStartsBelowIt) {
   LaidOutDocument doc;
   auto section = std::make_unique<TSection>(&doc.List, TParagraphStyle{}, Font(12), "");
@@ -277,6 +289,8 @@ TEST(ParagraphQueries, LinksCaretFindAndCopy) {
   EXPECT_EQ(end, 16);
   EXPECT_EQ(p->FindString(0, "WORLD", true, end), -1);
   EXPECT_EQ(p->FindString(12, "world", false, end), -1);
+  EXPECT_EQ(p->FindString(0, "e TEXT", false, end), 24);
+  EXPECT_EQ(end, 30);
 
   std::string clipboard;
   SetClipboardWriter([&](const std::string& text) { clipboard = text; });

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
 
 #include "images/display_palette.h"
 #include "images/gif_image.h"
@@ -402,6 +406,28 @@ TEST(GIFDecoder, UnknownExtensionEndsTheReadingAfterEarlierFrames) {
   EXPECT_FALSE(Load("GIF89a"));
   EXPECT_FALSE(Load(header + ";"));  // no image at all
   EXPECT_FALSE(Load("PNG89a" + frame));
+}
+
+// Resident bytes now, from the kernel's count of pages.
+int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A 50 MB comment before the picture costs nothing that outlives the load.
+TEST(GIFDecoder, HugeCommentIsSkippedAndThePictureShows) {
+  std::string file = GIFHeader(1, 1, {0xFF0000, 0x00FF00}) + "\x21\xFE";
+  const std::string block = "\xFF" + std::string(255, 'c');
+  for (int i = 0; i < 50'000'000 / 255; ++i) file += block;
+  file += std::string("\0", 1) + GIFImage(0, 0, 1, 1, {1}) + ";";
+  const int64_t before = ResidentBytes();
+  auto image = Load(file);
+  const int64_t grown = ResidentBytes() - before;
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Frame(1).frBitmap->PixelColor(0, 0), (TRGB{0, 255, 0}));
+  EXPECT_LT(grown, 10'000'000);
 }
 
 TEST(GIFDecoder, PaletteScreensMapFileColoursToTheViewerPalette) {

@@ -8,6 +8,7 @@
 #include "images/png_image.h"
 #include "images/png_pixels.h"
 #include "images/zlib_stream.h"
+#include "platform/graphics/graphics_exceptions.h"
 #include "tests/images/png_builder.h"
 #include "tests/images/reference_png.h"
 #include "tests/images/test_files.h"
@@ -275,6 +276,20 @@ TEST(PNGDecoder, RefusesBrokenFilesWithTheirMessages) {
   EXPECT_EQ(ErrorOf(good), "");
   EXPECT_EQ(ErrorOf(good + "data after IEND"), "");
   EXPECT_EQ(ErrorOf(SimplePNG(1, 1, 8, 2, rgbRow + rgbRow)), "");  // more rows than the picture: dropped
+}
+
+// A 16 x 16 picture whose stream goes on with more zeros than the decoded
+// bytes limit: the rows are complete, so the picture shows at once, as
+// libpng shows it, instead of being refused after inflating it all.
+TEST(PNGDecoder, SurplusDataAfterCompleteRowsStopsTheDecodeAndKeepsThePicture) {
+  std::string rows;
+  for (int y = 0; y < 16; ++y) rows += std::string("\0", 1) + std::string(16 * 3, char(y * 8));
+  const std::string bytes = SimplePNG(16, 16, 8, 2, rows + std::string(kMaxGraphicBytes + 1'000'000, '\0'));
+  test::ReferencePNG reference;
+  ASSERT_TRUE(test::DecodeWithLibpng(bytes, reference));
+  TPNGImage image;
+  image.LoadFromString(bytes);
+  EXPECT_EQ(image.Bitmap().PixelColor(5, 15), (TRGB{120, 120, 120}));
 }
 
 TEST(PNGDecoder, PaletteIsPaddedAndSafeBeyondItsEntries) {
