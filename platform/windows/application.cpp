@@ -209,15 +209,32 @@ void TApplication::Dispatch(TMsg& msg) {
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
   if (handled) return;
-  if (IsKeyMsg(msg)) {
-    if (IsKeyDown(msg.message)) DropCharactersOf(msg.hwnd);
+  if (IsKeyDown(msg.message)) {
+    // Whatever becomes of the key, the preview ends with its dispatch.
+    struct PreviewEnds {
+      ~PreviewEnds() { TWinControl::EndKeyDownPreview(); }
+    } ends;
+    if (!PreviewedKeyTaken(msg) && !IsKeyMsg(msg)) DispatchMessage(msg);
+    else DropCharactersOf(msg.hwnd);
     return;
   }
+  if (IsKeyMsg(msg)) return;
   if (msg.message == CM_RELEASE) {
     delete TWinControl::FindControl(msg.hwnd);
     return;
   }
   DispatchMessage(msg);
+}
+
+// The focused control's own key-down handlers come first: what they take
+// is neither a shortcut nor a dialog key.
+bool TApplication::PreviewedKeyTaken(TMsg& msg) {
+  TWinControl* target = TWinControl::FindControl(msg.hwnd);
+  if (!target) return false;
+  auto key = static_cast<unsigned short>(msg.wParam);
+  const bool taken = target->PreviewKeyDown(key, g_keyboard_state);
+  msg.wParam = key;
+  return taken;
 }
 
 // Keys the form takes before its control: menu and action shortcuts, then

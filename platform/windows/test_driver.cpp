@@ -92,11 +92,18 @@ void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int
   QCoreApplication::sendEvent(widget, &event);
 }
 
+// Keys go where the window system sends them: the widget with the keyboard
+// focus, else the active window. A key comes after what the window system
+// already holds (a window shown is activated, the focus restored in it).
 QWidget* KeyTarget() {
-  TCustomForm* form = Screen()->ActiveForm();
-  if (!form) return nullptr;
-  TWinControl* control = form->ActiveControl() ? form->ActiveControl() : form;
-  return WidgetOf(control);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The headless platform has no window manager: a window shown again after
+  // it was hidden is not activated. A desktop activates the one the layer
+  // brought to the front; the window system decides the focus in it.
+  if (!QApplication::activeWindow())
+    if (QWidget* front = WidgetOf(Screen()->ActiveForm()); front && front->isVisible()) QApplication::setActiveWindow(front);
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  return QApplication::activeWindow();
 }
 
 int QtKey(unsigned short key) {
@@ -221,6 +228,9 @@ void OpenDropDown(TWinControl* combo) {
   QCoreApplication::processEvents();
   box->view()->grab();
   box->hidePopup();
+  // A window manager gives the window back the keyboard when the list
+  // closes; the headless platform has none.
+  box->window()->activateWindow();
 }
 
 // The entry of a form's menu bar at a path of captions, or null.

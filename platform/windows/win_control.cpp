@@ -183,6 +183,15 @@ void TWinControl::SetFocus() {
   form->FocusControl(this);
 }
 
+// The window system's focus and the form's active control are one fact: a
+// control whose window got the focus (and still has it: the report waited in
+// the queue) becomes the active control, with OnExit and OnEnter.
+void TWinControl::FollowWindowFocus() {
+  TCustomForm* form = GetParentForm(this);
+  if (!form || form == this || !handle_ || !HasWindowFocus(handle_) || !CanFocus()) return;
+  if (form->ActiveControl() != this) form->FocusControl(this);
+}
+
 int TWinControl::TabOrder() const {
   if (!parent_) return -1;
   int order = 0;
@@ -464,6 +473,9 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       return;
+    case CM_WINDOWFOCUSED:
+      FollowWindowFocus();
+      return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
       // Offered to every child until one takes it.
@@ -490,13 +502,29 @@ void TWinControl::WndProc(TMessage& message) {
   }
 }
 
+namespace {
+
+// The control whose key-down handlers already saw the key being dispatched.
+const TWinControl* g_key_down_previewed = nullptr;
+
+}  // namespace
+
+bool TWinControl::PreviewKeyDown(unsigned short& key, TShiftState shift) {
+  KeyDown(key, shift);
+  g_key_down_previewed = key != 0 ? this : nullptr;
+  return key == 0;
+}
+
+void TWinControl::EndKeyDownPreview() { g_key_down_previewed = nullptr; }
+
 void TWinControl::DoKeyMessage(TMessage& message) {
   TShiftState shift = KeyboardState();
   switch (message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       auto key = static_cast<unsigned short>(message.WParam);
-      KeyDown(key, shift);
+      if (g_key_down_previewed == this) g_key_down_previewed = nullptr;
+      else KeyDown(key, shift);
       message.WParam = key;
       if (key == 0) return;
       break;
