@@ -345,7 +345,11 @@ void TCustomForm::FocusControl(TWinControl* control) {
     GiveWindowFocus(control);
   }
   // Then OnExit and OnEnter along the parents, the innermost left first.
-  if (active_control_ == control) MoveEntered(control);
+  if (active_control_ != control) return;
+  MoveEntered(control);
+  // Their handlers may hide and show the control again, which moves the
+  // window system's focus on: it comes back.
+  if (active_control_ == control) GiveWindowFocus(control);
 }
 
 void TCustomForm::MoveEntered(TWinControl* control) {

@@ -84,6 +84,10 @@ void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int
   TPoint screen = control->ClientToScreen(Point(x, y));
   QWidget* widget = WidgetAt(control, screen);
   if (!widget) return;
+  // A click activates the window it lands in, as a desktop's window manager
+  // does, before the toolkit gives the focus on click.
+  if (type == QEvent::MouseButtonPress && widget->isEnabled() && !widget->isActiveWindow())
+    QApplication::setActiveWindow(widget->window());
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) g_buttons |= button;
   if (type == QEvent::MouseButtonRelease) g_buttons &= ~Qt::MouseButtons(button);
   QPointF global(screen.X, screen.Y);
@@ -94,14 +98,19 @@ void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int
 
 // Keys go where the window system sends them: the widget with the keyboard
 // focus, else the active window. A key comes after what the window system
-// already holds (a window shown is activated, the focus restored in it).
+// already holds (a window shown is activated, the focus restored in it);
+// sockets are left alone, as the program may be inside a network wait.
 QWidget* KeyTarget() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // The headless platform has no window manager: a window shown again after
-  // it was hidden is not activated. A desktop activates the one the layer
-  // brought to the front; the window system decides the focus in it.
-  if (!QApplication::activeWindow())
-    if (QWidget* front = WidgetOf(Screen()->ActiveForm()); front && front->isVisible()) QApplication::setActiveWindow(front);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  // A person types into the window they see in front: a modal box once it
+  // showed, else the window the layer brought to the front when none is
+  // active (the headless platform has no window manager, and a window
+  // manager activates a new window only some time after it maps).
+  TCustomForm* front = Screen()->ActiveForm();
+  QWidget* window = WidgetOf(front);
+  if (window && window->isVisible() && window != QApplication::activeWindow() &&
+      (front->Modal() || !QApplication::activeWindow()))
+    QApplication::setActiveWindow(window);
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   return QApplication::activeWindow();
 }
@@ -215,6 +224,12 @@ void ActivateWindow(TCustomForm* form) {
   QWidget* widget = WidgetOf(form);
   if (!widget) return;
   form->Handle()->activation_expected = false;
+  // The window system makes it the active window, which restores the
+  // keyboard focus in it; a window already active hears it again.
+  if (QApplication::activeWindow() != widget) {
+    QApplication::setActiveWindow(widget);
+    return;
+  }
   QEvent event(QEvent::WindowActivate);
   QCoreApplication::sendEvent(widget, &event);
 }

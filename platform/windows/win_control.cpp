@@ -185,11 +185,20 @@ void TWinControl::SetFocus() {
 
 // The window system's focus and the form's active control are one fact: a
 // control whose window got the focus (and still has it: the report waited in
-// the queue) becomes the active control, with OnExit and OnEnter.
-void TWinControl::FollowWindowFocus() {
+// the queue) becomes the active control, with OnExit and OnEnter. When the
+// toolkit moved the focus on by itself because the focused window was
+// hidden, the active control takes it back if it can (a control hidden and
+// shown again while the focus moves, as a page's form fields are).
+void TWinControl::FollowWindowFocus(bool movedOnByToolkit) {
   TCustomForm* form = GetParentForm(this);
-  if (!form || form == this || !handle_ || !HasWindowFocus(handle_) || !CanFocus()) return;
-  if (form->ActiveControl() != this) form->FocusControl(this);
+  if (!form || form == this || !handle_ || !HasWindowFocus(handle_)) return;
+  TWinControl* active = form->ActiveControl();
+  if (active == this) return;
+  if (movedOnByToolkit && active && active->CanFocus() && active->HandleAllocated() &&
+      active->handle_->widget->isVisible())
+    form->FocusControl(active);
+  else if (CanFocus())
+    form->FocusControl(this);
 }
 
 int TWinControl::TabOrder() const {
@@ -474,7 +483,7 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_KILLFOCUS:
       return;
     case CM_WINDOWFOCUSED:
-      FollowWindowFocus();
+      FollowWindowFocus(message.WParam != 0);
       return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:

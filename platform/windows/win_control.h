@@ -132,7 +132,7 @@ class TWinControl : public TControl {
   void ShowHeldBackPaints();
   void ShowOrHideWindow();
   void DoKeyMessage(TMessage& message);
-  void FollowWindowFocus();
+  void FollowWindowFocus(bool movedOnByToolkit);
 
   std::vector<TControl*> controls_;  // z order, bottom first
   HWND handle_ = nullptr;

@@ -201,10 +201,13 @@ bool QueueInputEvent(TWindowHandle* handle, QEvent* event) {
   }
 }
 
-void QueueFocusReport(TWindowHandle* handle) {
+void QueueFocusReport(TWindowHandle* handle, Qt::FocusReason reason) {
   TMsg msg;
   msg.hwnd = handle;
   msg.message = CM_WINDOWFOCUSED;
+  // The layer takes Tab itself: a tab reason is the toolkit moving the
+  // focus on by itself, off a window that was hidden.
+  msg.wParam = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
   EnqueueMessage(msg);
 }
 
@@ -508,7 +511,7 @@ bool TWindowWidget::event(QEvent* event) {
       return true;
     }
     if (event->type() == QEvent::ChildAdded) KeepScrollBarsOnTop(handle_);
-    if (event->type() == QEvent::FocusIn) QueueFocusReport(handle_);
+    if (event->type() == QEvent::FocusIn) QueueFocusReport(handle_, static_cast<QFocusEvent*>(event)->reason());
     if (event->type() == QEvent::WindowActivate && isWindow() && handle_->activation_expected) {
       handle_->activation_expected = false;
     } else if (event->type() == QEvent::WindowActivate && isWindow()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real program on a desktop: a private X server with openbox, driven
-// only by real X input (xdotool through XTest, as a keyboard and a mouse
+// The real program on its desktop (see LarkspanTest), driven only by real X
+// input (xdotool through XTest, as a keyboard and a mouse
 // would), and read back from the screen and the X clipboard.
 #include <memory>
 #include <sstream>
@@ -9,7 +9,6 @@
 
 #include "tests/app_e2e/larkspan_fixture.h"
 #include "tests/support/screen_picture.h"
-#include "tests/support/window_manager.h"
 #include "tests/support/x_clipboard.h"
 
 namespace lark::test {
@@ -28,8 +27,6 @@ class LarkspanOnDesktop : public LarkspanTest {
     LarkspanTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     if (!HaveTool("xdotool") || !HaveTool("xclip")) GTEST_SKIP() << "xdotool and xclip are not installed";
-    manager_ = std::make_unique<WindowManager>(display_.Name());
-    ASSERT_TRUE(manager_->Started()) << manager_->Error();
   }
 
   // Where a control's client area lies on the screen now (the test
@@ -77,8 +74,6 @@ class LarkspanOnDesktop : public LarkspanTest {
   [[nodiscard]] std::string Clipboard() const { return ClipboardText(display_.Name()); }
 
   static std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-  std::unique_ptr<WindowManager> manager_;
 };
 
 }  // namespace lark::test
