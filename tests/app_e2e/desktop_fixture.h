@@ -51,8 +51,9 @@ class LarkspanOnDesktop : public LarkspanTest {
   }
   // Presses the left button at one point and lets it go at another.
   void DragFromTo(int x1, int y1, int x2, int y2) {
-    program->Xdotool("mousemove " + Point(x1, y1) + " mousedown 1 mousemove " + Point((x1 + x2) / 2, (y1 + y2) / 2) +
-                     " mousemove " + Point(x2, y2) + " mouseup 1");
+    program->Xdotool("mousemove " + Point(x1, y1) + " mousedown 1 sleep 0.1 mousemove " +
+                     Point((x1 + x2) / 2, (y1 + y2) / 2) + " sleep 0.1 mousemove " + Point(x2, y2) +
+                     " sleep 0.1 mouseup 1");
   }
   [[nodiscard]] ScreenPicture Screen(const ScreenRect& rect) const {
     return ScreenPicture::Take(display_.Name(), rect.left, rect.top, rect.width, rect.height);
