@@ -20,6 +20,7 @@
 #include "platform/windows/menus.h"
 #include "platform/windows/message_queue.h"
 #include "platform/windows/qt_bridge.h"
+#include "platform/windows/toolkit_window_input.h"
 
 namespace lark {
 namespace {
@@ -124,6 +125,7 @@ TApplication::TApplication() : TComponent(nullptr) {
   // Workers that hand calls to this thread wake its loop, which runs them.
   SetSynchronizeWakeUp(WakeGuiThread);
   QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, PostFontChangeToAllForms);
+  WatchToolkitWindowInput();
 }
 
 TApplication::~TApplication() {

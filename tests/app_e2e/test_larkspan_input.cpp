@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/app_e2e/desktop_fixture.h"
+#include "tests/net/nginx_peer.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/peer_process.h"
 
@@ -114,7 +115,8 @@ TEST_F(LarkspanInput, TheWheelScrollsThePage) {
 }
 
 // Keys scroll the page after clicks in it, after the address box was used,
-// after a dialog closed and after Back.
+// after a dialog closed and after Back; a click follows a link, Alt+Left
+// and Alt+Right go back and forward.
 TEST_F(LarkspanInput, KeysScrollThePageAfterClicksDialogsAndBack) {
   program->WriteProgramFile("other.html", LongPage());
   StartOn("long.html", LongPage("<a href=\"other.html\"><font size=7>OTHER PAGE</font></a>"));
@@ -138,6 +140,8 @@ TEST_F(LarkspanInput, KeysScrollThePageAfterClicksDialogsAndBack) {
   Keys("alt+Left");
   ASSERT_TRUE(WaitFor([&] { return program->Command("shown").Text().find("OTHER PAGE") != std::string::npos; }, 10000));
   ExpectKeysScroll("after Back");
+  Keys("alt+Right");
+  EXPECT_TRUE(WaitFor([&] { return program->Command("shown").Text().find("OTHER PAGE") == std::string::npos; }, 10000));
 }
 
 // An address typed into the address box and Enter loads it, puts it at the
@@ -287,6 +291,49 @@ TEST_F(LarkspanInput, KeysGoToTheFrameClicked) {
     EXPECT_TRUE(WaitForChange(clicked, before, 5000));
     EXPECT_EQ(Screen(other).DifferingPixels(otherBefore), 0u);
   }
+}
+
+}  // namespace
+}  // namespace lark::test
+
+namespace lark::test {
+namespace {
+
+// Typing in the toolkit's file dialog is the user at work: the window does
+// not go home while the keys come, and goes home once they stop.
+TEST_F(LarkspanInput, TypingInAFileDialogHoldsTheIdleReturn) {
+  NginxPeer nginx;
+  TempDir logs;
+  nginx.ServerConfig = "    access_log " + logs.File("access.log") + ";\n";
+  nginx.WriteFile("home.html", "<html><body>The home page</body></html>");
+  nginx.Start();
+  ASSERT_TRUE(nginx.Started()) << nginx.Error();
+  const auto homeRequests = [&] {
+    std::error_code missing;
+    if (!std::filesystem::exists(logs.File("access.log"), missing)) return std::size_t{0};
+    const std::string log = ReadFile(logs.File("access.log"));
+    std::size_t count = 0;
+    for (std::size_t at = log.find("GET /home.html"); at != std::string::npos; at = log.find("GET /home.html", at + 1))
+      ++count;
+    return count;
+  };
+  program->WriteProgramFile("larkspan.ini", "[HomePage]\nType=2\nAddress=" + nginx.Url("/home.html") +
+                                                "\nLoadHomePageAfter=1\nSecondsIdleTime=1\n");
+  StartOn("long.html", LongPage());
+  ASSERT_TRUE(WaitFor([&] { return homeRequests() > 0; }, 10000));
+  const std::string mainWindow = program->Xdotool("getactivewindow");
+  Keys("ctrl+o");
+  ASSERT_TRUE(WaitFor([&] { return program->Xdotool("getactivewindow") != mainWindow; }, 10000))
+      << program->Xdotool("getactivewindow getwindowname");
+  const std::size_t before = homeRequests();
+  // Three idle intervals of typing: no return home.
+  for (int key = 0; key < 15; ++key) {
+    Type("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(homeRequests(), before);
+  Keys("Escape");
+  EXPECT_TRUE(WaitFor([&] { return homeRequests() > before; }, 10000));
 }
 
 }  // namespace
