@@ -29,6 +29,9 @@ void TfrmBookmarksList::ApplyLanguage(const TLanguage& language) {
 }
 
 void TfrmBookmarksList::FormShow(TObject*) {
+  // Other windows of the program may have added bookmarks since this one
+  // read the file; OK replaces the section by what this list shows.
+  options_->ReloadBookmarks();
   std::vector<std::string> names;
   links_.clear();
   for (int i = 0; i <= kMaxBookmarkIndex; ++i) {

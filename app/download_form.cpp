@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/language.h"
+#include "app/reading_door.h"
 #include "app/saved_file.h"
 #include "app/url_connection.h"
 #include "platform/core/clock.h"
@@ -49,22 +50,29 @@ void TDownLoadForm::WndProc(TMessage& message) {
 
 void TDownLoadForm::Download() {
   received_ = 0;
+  const bool targetExisted = FileExists(FileName);
+  if (!ReadingDoor || !ReadingDoor->MayRead(URL, TURLAsker::Download)) {
+    MessageDlg(SaveFailureText(URL, FileName, targetExisted, RefusalReason(URL)), TMsgDlgType::mtError, mbOK);
+    return;
+  }
   connection_ = TURLConnection::GetConnection(URL);
   if (!connection_) return;
+  std::string refusedRedirect;
+  FollowRedirectsThrough(*connection_, ReadingDoor, &refusedRedirect);
   connection_->ProxyHost = ProxyHost;
   connection_->ProxyPort = ProxyPort;
   connection_->OnBeginWork = [this](TObject* s) { ConnectionStarted(s); };
   connection_->OnProgress = [this](TObject* s) { ConnectionProgress(s); };
   // No memory bound: the bytes go to disk as they come.
   connection_->MemoryLimit = INT64_MAX;
-  const bool targetExisted = FileExists(FileName);
   std::string failure;
   try {
     TPartFile part(FileName);
     connection_->SetInputStream(&part.Stream());
     connection_->Get(URL);
     connection_->SetInputStream(nullptr);
-    failure = IncompleteFetch(*connection_, part.Stream().Size());
+    failure = refusedRedirect.empty() ? IncompleteFetch(*connection_, part.Stream().Size())
+                                      : RefusalReason(refusedRedirect);
     if (failure.empty() && !Cancelled) {
       part.Commit();
       completed_ = true;

@@ -11,6 +11,7 @@ namespace lark {
 class TButton;
 class TLabel;
 class TLanguage;
+class TReadingDoor;
 class TURLConnection;
 
 // Asks the dialog to run its download once it shows (WM_USER+111).
@@ -32,6 +33,8 @@ class TDownLoadForm : public TForm {
   std::string FileName;
   std::string ProxyHost;
   std::string ProxyPort;
+  // Asked for the URL and every redirect; without it nothing is fetched.
+  std::shared_ptr<const TReadingDoor> ReadingDoor;
   bool Cancelled = false;
   // True when the target holds the whole document.
   [[nodiscard]] bool Completed() const { return completed_; }

@@ -44,7 +44,7 @@ void TfrmMain::FrameBrowserImageRequest(TObject* sender, const std::string& src,
   Screen()->SetCursor(crDefault);
   stream = nullptr;
   const std::string protocol = LowerCase(GetProtocol(src));
-  if (protocol != "file" && ListsRefuse(src)) return;
+  if (!MayRead(src, TURLAsker::Image)) return;
   std::string fileName;
   int cachedType = 0;
   if (ReloadMode) {
@@ -98,9 +98,9 @@ void TfrmMain::StartNextImageDownload() {
     StopBusy();
     return;
   }
-  // The workers follow redirects themselves; each target is tested against
-  // the lists as they are now, copied, since the lists belong to this thread.
-  const auto lists = std::make_shared<const std::pair<TURLList, TURLList>>(AllowList, DenyList);
+  // The workers follow redirects themselves; each target asks the door as it
+  // is now, copied, since the door belongs to this thread.
+  const std::shared_ptr<const TReadingDoor> door = ReadingDoorCopy();
   while (!PendingImages.empty() && static_cast<int>(ActiveDownloads.size()) < kMaxImageDownloads) {
     Gauge->SetActive(true);
     Animate->SetActive(true);
@@ -110,14 +110,14 @@ void TfrmMain::StartNextImageDownload() {
     download->Connection->Owner = nullptr;
     download->Connection->ProxyHost = ProxyHost;
     download->Connection->ProxyPort = std::to_string(ProxyPort);
-    download->Connection->OnRedirect = [lists](TObject*, std::string& dest, int&, bool& handled) {
-      if (!lark::URLAllowed(lists->first, dest) || lark::URLDenied(lists->second, dest)) handled = false;
-    };
+    FollowRedirectsThrough(*download->Connection, door);
     download->Connection->OnDone = [this, raw](TObject*, bool finished, int error) {
       ImageDownloadDone(*raw, finished, error);
     };
-    ActiveDownloads.push_back(std::move(download));
+    // Listed once started: a start that fails leaves nothing that would
+    // never report its end and keep the window busy.
     raw->Start();
+    ActiveDownloads.push_back(std::move(download));
   }
 }
 
@@ -176,6 +176,10 @@ void TfrmMain::FrameBrowserViewerClear(THTMLViewer* viewer) {
   std::erase_if(PendingImages, forViewer);
   std::erase_if(DoneImages, forViewer);
   std::erase_if(ActiveDownloads, [&forViewer](const auto& download) { return download->ImageRec && forViewer(download->ImageRec); });
+  // The downloads dropped here never report their end, and a page that
+  // comes from the cache ends no busy state of its own: so the window's
+  // busy state ends here when nothing is left to fetch.
+  if (RunningRequest == nullptr) StartNextImageDownload();
 }
 
 void TfrmMain::ClearImageQueues() {

@@ -6,6 +6,7 @@
 #include "app/main_entry.h"
 #include "app/test_control.h"
 #include "platform/windows/application.h"
+#include "platform/windows/session_end.h"
 
 // Read by the program's allocator (jemalloc) as it starts. Its default of
 // an arena per thread made every thread that allocates (the toolkit's,
@@ -25,6 +26,7 @@ int main() {
   lark::StartProgram();
   lark::Application()->SetTitle("Larkspan");
   lark::CreateMainWindow(lark::ProcessProgramContext());
+  lark::EndProgramWithSession();
   // Null unless a test build runs under LARK_TEST_CONTROL; kept until the loop ends.
   const auto testControl = lark::StartTestControlFromEnvironment();
   lark::Application()->Run();

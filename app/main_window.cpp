@@ -15,6 +15,7 @@
 #include "net/anti_freeze.h"
 #include "net/openssl_binding.h"
 #include "net/openssl_intercept.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/file_routines.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_routines.h"
@@ -163,6 +164,8 @@ void TfrmMain::FormCreate(TObject*) {
   ReadHomeSwitch();
   NoWindowState = FindParam("/nowindowstate") > 0;
   CdromMode = FindParam("/cdrom") > 0;
+  // What a killed exit's write left beside the settings file.
+  if (!CdromMode) RemoveStaleNewFiles(GetIniFileName());
   LoadSettings();
   if (NoWindowState || CdromMode) FormPlacement->Active = false;
   else FormPlacement->SetIniFileName(GetIniFileName());
@@ -173,8 +176,7 @@ void TfrmMain::FormCreate(TObject*) {
   RebuildDirectoryButtons();
   SetCharSet(FrameBrowser->CharSet());
   CreateCacheAndCookies();
-  AllowList.LoadFromFile(context_.ProgramDir + "Allow.lst");
-  DenyList.LoadFromFile(context_.ProgramDir + "Deny.lst");
+  ReadingDoor = std::make_unique<TReadingDoor>(context_.ProgramDir);
   if (FileExists(context_.ProgramDir + "BROWSER.LGV")) {
     Language->SetFileName(context_.ProgramDir + "BROWSER.LGV");
     Language->FillLanguages();
@@ -200,7 +202,7 @@ void TfrmMain::ReadHomeSwitch() {
   // an address.
   if (!home->empty() && ((*home)[0] == '/' || FileExists(*home))) HomeLocalPath = *home;
   else cbAddress->SetText(*home);
-  PostStartURL();
+  PostStartURL(TURLAsker::HomeSwitch);
 }
 
 void TfrmMain::CreateCacheAndCookies() {
@@ -250,7 +252,7 @@ void TfrmMain::FormActivate(TObject*) {
     // whatever the address box held by then: a frameset's frames write their
     // own addresses there, so the start page became its last frame.
     if (!HomeLocalPath.empty()) {
-      OpenLocalFile(HomeLocalPath);
+      OpenLocalFile(HomeLocalPath, TURLAsker::HomeSwitch);
       timerHome->SetEnabled(false);
     }
   } else if (HomeType != 2) {
@@ -270,6 +272,7 @@ void TfrmMain::FormActivate(TObject*) {
 void TfrmMain::FormClose(TObject*, TCloseAction&) {
   AbortConnection();
   ClearImageQueues();
+  SaveSettings();
 }
 
 void TfrmMain::FormDestroy(TObject*) {
@@ -279,7 +282,7 @@ void TfrmMain::FormDestroy(TObject*) {
   // Freed under a running network call only once that call has returned.
   if (Connection) DeferredRelease(std::move(Connection));
   RemoveBookmarkItems();
-  if (!CdromMode) WriteSettings();
+  SaveSettings();
   Language.reset();
   DiskCache.reset();
   CookieList.reset();
@@ -304,7 +307,10 @@ void TfrmMain::WndProc(TMessage& message) {
   }
 }
 
-void TfrmMain::PostStartURL() { PostMessage(this, WM_STARTURL); }
+void TfrmMain::PostStartURL(TURLAsker asker) {
+  StartAsker = asker;
+  PostMessage(this, WM_STARTURL);
+}
 
 void TfrmMain::AbortConnection() { AbortPageRequest(); }
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/url_lists.h"
+#include "app/reading_door.h"
 #include "platform/windows/form.h"
 #include "viewer/html_viewer.h"
 
@@ -71,8 +71,8 @@ inline constexpr int kMaxSecondsIdleTime = 24 * 60 * 60;
 // Entries of the address box's history kept in the settings file.
 inline constexpr int kAddressHistoryKeys = 10;
 
-// The caption that shows a page title as typed: "&" is no accelerator and a
-// lone "-" no separator line.
+// The caption that shows a page title as typed: "&" is no accelerator, a
+// lone "-" no separator line, and past 60 characters "..." ends it.
 [[nodiscard]] std::string MenuCaptionOf(const std::string& title);
 
 // Removes a menu's items from `from` on; each is freed once the handler now
@@ -134,7 +134,8 @@ class TfrmMain : public TForm {
   std::unique_ptr<TOptions> Options;
   std::unique_ptr<TDiskCache> DiskCache;
   std::unique_ptr<TCookieList> CookieList;
-  TURLList AllowList, DenyList;
+  // Every read of a URL asks it first (docs/architecture.md: "Two doors").
+  std::unique_ptr<TReadingDoor> ReadingDoor;
   std::unique_ptr<TNetConnectionInterceptOpenSSL> SSLIntercept;
   // Whether secure addresses can be opened: OpenSSL is loaded at the first
   // one rather than at show, where loading it was a tenth of the start.
@@ -174,7 +175,6 @@ class TfrmMain : public TForm {
   void FormDestroy(TObject* sender);
   void FormResize(TObject* sender);
   void LoadSettings();
-  void WriteIniValue(const std::string& section, const std::string& key, const std::string& value);
 
   // ---- status bar ----
   void ShowURLState(bool visible);
@@ -187,8 +187,10 @@ class TfrmMain : public TForm {
   [[nodiscard]] bool URLAllowed(const std::string& url) const;
   [[nodiscard]] bool URLDenied(const std::string& url) const;
   void LoadBlockPage();
+  [[nodiscard]] std::string BlockPageURL() const;
+  void OpenNewWindow(const std::string& url);
   void LoadInBrowser(const std::string& url);
-  void OpenLocalFile(const std::string& fileName);
+  void OpenLocalFile(const std::string& fileName, TURLAsker asker = TURLAsker::Typed);
   void FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const std::string& url, const std::string& query,
                                     const std::string& encType, const std::string& referer, bool reload,
                                     std::string& newURL, ThtmlFileType& docType, TMemoryStream*& stream);
@@ -323,6 +325,8 @@ class TfrmMain : public TForm {
   void ApplyBarSettings(const class TMemIniFile& ini);
   void ApplyBrowserSettings(const class TMemIniFile& ini);
   void WriteSettings();
+  void SaveSettings();
+  bool SettingsSaved = false;
   void PlaceDirectoryButtons(bool stretchLast);
   void RebuildHistoryMenus();
   void RebuildLanguageMenu();
@@ -330,9 +334,14 @@ class TfrmMain : public TForm {
   void AbortConnection();
   void FocusBrowser();
   void SetGoDefault(bool value);
-  [[nodiscard]] bool IsOwnPage(const std::string& url) const;
-  [[nodiscard]] bool ListsRefuse(const std::string& url) const;
-  void PostStartURL();
+  // The reading door's answer; a document a trusted asker may open is
+  // remembered, so that its reloads and history steps pass too.
+  [[nodiscard]] bool MayRead(const std::string& url, TURLAsker asker);
+  // A copy of the door as it is now, for connections that follow redirects
+  // on their own (some on worker threads).
+  [[nodiscard]] std::shared_ptr<const TReadingDoor> ReadingDoorCopy() const;
+  void PostStartURL(TURLAsker asker = TURLAsker::Typed);
+  TURLAsker StartAsker = TURLAsker::Typed;  // who posted the pending StartURL
   void OpenFileLink(const std::string& url, bool& handled);
   [[nodiscard]] bool CurrentDocumentIsLocal() const;
   void SwitchToPageState();
@@ -343,6 +352,7 @@ class TfrmMain : public TForm {
   bool AskAuthorization(TPageRequestState& state, TURLConnection& conn);
   bool AnswerFailure(TURLConnection& conn, TMemoryStream& body, const Exception& error, ThtmlFileType& docType);
   void AnswerBlockPage(std::string& newURL, ThtmlFileType& docType, TMemoryStream*& stream);
+  [[nodiscard]] bool IsBlockPage(const std::string& url) const;
 
   TProgramContext context_;
 };

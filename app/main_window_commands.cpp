@@ -14,6 +14,7 @@
 #include "controls/toolbar_button.h"
 #include "html/document_utils.h"
 #include "html/url_helpers.h"
+#include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
 #include "platform/windows/action.h"
 #include "platform/windows/animate.h"
@@ -52,7 +53,13 @@ class AtScopeExit {
 }  // namespace
 
 std::string MenuCaptionOf(const std::string& title) {
-  std::string caption = StringReplace(title, "&", "&&", ReplaceAll::Yes);
+  // A long title would stretch its menu across the screen: the entry shows
+  // the first characters and keeps the whole where it came from.
+  constexpr int kShownCharacters = 60;
+  std::size_t end = 0;
+  for (int n = 0; n < kShownCharacters && end < title.size(); ++n) end = NextCharBoundary(title, end, CP_UTF8);
+  const std::string shown = end < title.size() ? title.substr(0, end) + "..." : title;
+  std::string caption = StringReplace(shown, "&", "&&", ReplaceAll::Yes);
   // A caption of one "-" is a separator line; "&-" shows the dash.
   return caption == "-" ? "&-" : caption;
 }
@@ -96,7 +103,7 @@ void TfrmMain::actionHomeExecute(TObject*) {
       AddressText = HomeAddress;
       cbAddress->SetText(HomeAddress);
       HomeLoaded = true;
-      PostStartURL();
+      PostStartURL(TURLAsker::HomePage);
       break;
   }
 }
@@ -257,19 +264,10 @@ void TfrmMain::SetToolbarStyle(int style) {
   tbInternetButtons->SetHotImages(images ? HotList : nullptr);
   tbInternetButtons->SetShowCaptions(style != 1);
   if (CoolBar->BandCount() > 1) CoolBar->Bands(1).SetVisible(style == 0);
-  int height = 40;
-  if (style == 1) {
-    tbInternetButtons->SetButtonWidth(23);
-    tbInternetButtons->SetButtonHeight(22);
-    height = 26;
-  } else if (style == 2) {
-    height = 22;
-  } else {
-    tbInternetButtons->SetButtonWidth(56);
-    tbInternetButtons->SetButtonHeight(40);
-  }
-  tbInternetButtons->SetHeight(height);
-  CoolBar->SetHeight(height);
+  // Each button is as wide as its caption; the bars are as high as the
+  // buttons of the style.
+  tbInternetButtons->SetButtonWidth(style == 0 ? 56 : 23);
+  tbInternetButtons->SetButtonHeight(style == 0 ? 40 : 22);
 }
 
 // ---- directory buttons ----

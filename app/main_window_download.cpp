@@ -1,5 +1,7 @@
 // Downloads the main window hands to its download dialog, and the Save
 // command that saves the page shown.
+#include <cstdlib>
+
 #include "app/download_file_name.h"
 #include "app/download_form.h"
 #include "app/language.h"
@@ -13,11 +15,26 @@
 #include "viewer/frame_browser.h"
 
 namespace lark {
+namespace {
+
+// The user's own folder, where a save dialog starts; "" leaves the dialog
+// its own choice.
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+}  // namespace
 
 void TfrmMain::WMDownload() {
+  if (!MayRead(DownloadURL, TURLAsker::Download)) {
+    LoadBlockPage();
+    return;
+  }
   const std::string previousFilter = SaveDialog->Filter;
   SaveDialog->FileName = URLFileNameProposal(DownloadURL);
-  SaveDialog->InitialDir = context_.ProgramDir;
+  // Not the program's folder, where nothing may be saved.
+  SaveDialog->InitialDir = HomeDirectory();
   SaveDialog->Filter = "All files (*.*)|*.*";
   const bool chosen = SaveDialog->Execute();
   SaveDialog->Filter = previousFilter;
@@ -37,6 +54,7 @@ void TfrmMain::WMDownload() {
   form->ApplyLanguage(*Language);
   form->FileName = target;
   form->URL = DownloadURL;
+  form->ReadingDoor = ReadingDoorCopy();
   form->ProxyHost = ProxyHost;
   form->ProxyPort = std::to_string(ProxyPort);
   form->ShowModal();
@@ -45,6 +63,11 @@ void TfrmMain::WMDownload() {
 }
 
 void TfrmMain::actionFileSaveExecute(TObject*) {
+  // The address box may hold an address typed but never opened.
+  if (!MayRead(AddressText, TURLAsker::SavePage)) {
+    LoadBlockPage();
+    return;
+  }
   SaveDialog->FileName =
       SafeFileName(FrameBrowser->HistoryCount() > 0 ? FrameBrowser->HistoryTitle(0) : std::string());
   if (!SaveDialog->Execute()) return;
@@ -58,6 +81,7 @@ void TfrmMain::actionFileSaveExecute(TObject*) {
   if (Language->GetText("175", caption)) form->SetCaption(caption);
   form->ApplyLanguage(*Language);
   form->DiskCache = CacheOn ? DiskCache.get() : nullptr;
+  form->ReadingDoor = ReadingDoorCopy();
   form->ProxyHost = ProxyHost;
   form->ProxyPort = std::to_string(ProxyPort);
   bool cancelled = false;

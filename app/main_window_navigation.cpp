@@ -57,19 +57,27 @@ std::vector<std::string> SplitBlanks(const std::string& text) {
 
 // ---- the lists ----
 
-bool TfrmMain::IsOwnPage(const std::string& url) const {
-  for (const char* page : {"block.html", "error.html", "start.html"})
-    if (CanonicalURL(url) == CanonicalURL(LocalFileURL(context_.ProgramDir + page))) return true;
-  return false;
+bool TfrmMain::URLAllowed(const std::string& url) const {
+  return ReadingDoor->IsOwnPage(url) || lark::URLAllowed(ReadingDoor->Allow(), url);
 }
 
-bool TfrmMain::URLAllowed(const std::string& url) const { return IsOwnPage(url) || lark::URLAllowed(AllowList, url); }
+bool TfrmMain::URLDenied(const std::string& url) const {
+  return !ReadingDoor->IsOwnPage(url) && lark::URLDenied(ReadingDoor->Deny(), url);
+}
 
-bool TfrmMain::URLDenied(const std::string& url) const { return !IsOwnPage(url) && lark::URLDenied(DenyList, url); }
+bool TfrmMain::MayRead(const std::string& url, TURLAsker asker) {
+  if (!ReadingDoor->MayRead(url, asker)) return false;
+  ReadingDoor->RememberTrusted(url, asker);
+  return true;
+}
 
-bool TfrmMain::ListsRefuse(const std::string& url) const { return !URLAllowed(url) || URLDenied(url); }
+std::shared_ptr<const TReadingDoor> TfrmMain::ReadingDoorCopy() const {
+  return std::make_shared<const TReadingDoor>(*ReadingDoor);
+}
 
-void TfrmMain::LoadBlockPage() { LoadInBrowser(LocalFileURL(context_.ProgramDir + "block.html")); }
+std::string TfrmMain::BlockPageURL() const { return LocalFileURL(context_.ProgramDir + "block.html"); }
+
+void TfrmMain::LoadBlockPage() { LoadInBrowser(BlockPageURL()); }
 
 // A document that cannot be shown is reported in a message box; the window
 // goes on with what it showed.
@@ -84,6 +92,7 @@ void TfrmMain::LoadInBrowser(const std::string& url) {
 // ---- opening ----
 
 void TfrmMain::StartURL() {
+  const TURLAsker asker = std::exchange(StartAsker, TURLAsker::Typed);
   lbState->SetCaption("");
   lbDocument->SetCaption("");
   lbURL->SetCaption("");
@@ -92,13 +101,13 @@ void TfrmMain::StartURL() {
   if (cbAddress->GetText() != AddressText) AddressText = cbAddress->GetText();
   if (AddressText.empty()) return;
   if (IsLocalPath(AddressText)) {
-    OpenLocalFile(AddressText);
+    OpenLocalFile(AddressText, asker);
     return;
   }
   CurrentBase = GetBase(AddressText);
-  // The lists see the whole address in its canonical form, so that the
-  // spelling of an address cannot take it past them.
-  if (ListsRefuse(AddressText)) {
+  // The door sees the whole address in its canonical form, so that the
+  // spelling of an address cannot take it past the lists.
+  if (!MayRead(AddressText, asker)) {
     LoadBlockPage();
     return;
   }
@@ -128,8 +137,14 @@ void TfrmMain::StartURL() {
   }
 }
 
-void TfrmMain::OpenLocalFile(const std::string& fileName) {
+// A path is read as its file URL: typed, it passes the lists like any
+// typed address.
+void TfrmMain::OpenLocalFile(const std::string& fileName, TURLAsker asker) {
   Screen()->SetCursor(crDefault);
+  if (!MayRead(LocalFileURL(fileName), asker)) {
+    LoadBlockPage();
+    return;
+  }
   cbAddress->SetText(LocalFileURL(fileName));
   LoadInBrowser(cbAddress->GetText());
   SetGoDefault(false);
@@ -142,16 +157,17 @@ bool TfrmMain::CurrentDocumentIsLocal() const { return Protocol(FrameBrowser->Cu
 
 void TfrmMain::FrameBrowserHotSpotTargetClick(TObject*, const std::string& target, const std::string& url,
                                               bool& handled) {
+  const std::string lowerTarget = LowerCase(target);
+  // A new window asks the door itself, and shows its answer there.
+  if (lowerTarget == "_blank") return;
   // The link itself passes the lists too, not only the page that holds it;
   // a refused link is handled here, so the browser does not follow it after
   // the block page.
-  if (ListsRefuse(FrameBrowser->CurrentFile()) || ListsRefuse(url)) {
+  if (!MayRead(FrameBrowser->CurrentFile(), TURLAsker::Link) || !MayRead(url, TURLAsker::Link)) {
     handled = true;
     LoadBlockPage();
     return;
   }
-  const std::string lowerTarget = LowerCase(target);
-  if (lowerTarget == "_blank") return;
   if (lowerTarget == "externaldoc") {
     handled = true;
     // The desktop's opener would open any local file a page names.
@@ -249,11 +265,17 @@ std::vector<std::string> TfrmMain::NewWindowArguments(const std::string& url) co
   return arguments;
 }
 
-void TfrmMain::FrameBrowserBlankWindowRequest(TObject*, const std::string&, const std::string& url) {
-  StartNewInstance(NewWindowArguments(Normalize(url.substr(0, url.find('#')))));
+// A refused address never reaches the new window: it starts on the block
+// page instead.
+void TfrmMain::OpenNewWindow(const std::string& url) {
+  StartNewInstance(NewWindowArguments(MayRead(url, TURLAsker::NewWindow) ? url : BlockPageURL()));
 }
 
-void TfrmMain::miOpenInNewWindowClick(TObject*) { StartNewInstance(NewWindowArguments(PopupLink)); }
+void TfrmMain::FrameBrowserBlankWindowRequest(TObject*, const std::string&, const std::string& url) {
+  OpenNewWindow(Normalize(url.substr(0, url.find('#'))));
+}
+
+void TfrmMain::miOpenInNewWindowClick(TObject*) { OpenNewWindow(PopupLink); }
 
 void TfrmMain::pmBrowserPopup(TObject*) {
   const bool onLink = !CoveredURL.empty();
@@ -304,6 +326,10 @@ void TfrmMain::RebuildHistoryMenus() {
 void TfrmMain::miHistoryClick(TObject* sender) {
   const int index = static_cast<int>(dynamic_cast<TComponent*>(sender)->Tag);
   if (index < 0 || index >= FrameBrowser->HistoryCount()) return;
+  if (!MayRead(FrameBrowser->HistoryURL(index), TURLAsker::History)) {
+    LoadBlockPage();
+    return;
+  }
   CurrentBase = GetBase(FrameBrowser->HistoryURL(index));
   FrameBrowser->SetHistoryIndex(index);
 }
@@ -331,7 +357,7 @@ void TfrmMain::BookmarkMenuItemClick(TObject* sender) {
   const std::string link = Options->GetBookmarkLink(static_cast<int>(dynamic_cast<TComponent*>(sender)->Tag));
   cbAddress->SetText(link);
   SetGoDefault(false);
-  if (ListsRefuse(link)) LoadBlockPage();
+  if (!MayRead(link, TURLAsker::Bookmark)) LoadBlockPage();
   else LoadInBrowser(link);
   FocusBrowser();
 }
@@ -340,11 +366,11 @@ void TfrmMain::btPDB1Click(TObject* sender) {
   std::string caption, file;
   Options->ReadDirectory(static_cast<int>(dynamic_cast<TComponent*>(sender)->Tag), caption, file);
   if (IsLocalPath(file)) {
-    OpenLocalFile(file);
+    OpenLocalFile(file, TURLAsker::DirectoryButton);
     return;
   }
   cbAddress->SetText(file);
-  PostStartURL();
+  PostStartURL(TURLAsker::DirectoryButton);
   Application()->ProcessMessages();
 }
 

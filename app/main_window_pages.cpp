@@ -24,7 +24,11 @@ constexpr TShortCut kNoKey = 252;
 void TfrmMain::actionSourceExecute(TObject*) {
   std::unique_ptr<TfrmSource> dialog(NewForm<TfrmSource>(this));
   dialog->ApplyLanguage(*Language);
-  dialog->LoadSource(AddressText, DiskCache.get(), FrameBrowser->ActiveViewer(), FrameBrowser->CurrentFile());
+  dialog->ProgramDir = context_.ProgramDir;
+  dialog->CacheDir = CacheDir;
+  // The address box may hold an address typed but never opened.
+  dialog->LoadSource(MayRead(AddressText, TURLAsker::PageSource) ? AddressText : std::string(), DiskCache.get(),
+                     FrameBrowser->ActiveViewer(), FrameBrowser->CurrentFile());
   dialog->ShowModal();
 }
 
@@ -56,6 +60,10 @@ void TfrmMain::actionFullScreenExecute(TObject*) {
       TPanel* home;
       ~BringBack() { browser->SetParent(home); }
     } bringBack{FrameBrowser, Panel1};
+    // The form gets its window first: moved into a form without one, the
+    // browser's viewers would lose theirs and take the new size without
+    // laying out their pages for it, which stayed at the old size.
+    fullScreen->HandleNeeded();
     FrameBrowser->SetParent(fullScreen.get());
     fullScreen->SetActiveControl(FrameBrowser);
     fullScreen->ShowModal();

@@ -14,7 +14,7 @@ void TfrmMain::actionSearchExecute(TObject*) {
   frmLocalSearch->Language = Language.get();
   std::string caption;
   if (Language->GetText("37", caption)) frmLocalSearch->SetCaption(caption);
-  if (frmLocalSearch->ShowModal() == mrOk) OpenLocalFile(frmLocalSearch->ResultPageName());
+  if (frmLocalSearch->ShowModal() == mrOk) OpenLocalFile(frmLocalSearch->ResultPageName(), TURLAsker::LocalSearch);
 }
 
 }  // namespace lark

@@ -1,6 +1,7 @@
 // The main window's sections of the settings file: read once at creation,
-// written once at destruction.
+// written once as the window goes.
 #include <algorithm>
+#include <cstdio>
 
 #include "app/language.h"
 #include "app/main_window.h"
@@ -10,8 +11,10 @@
 #include "platform/core/exception.h"
 #include "platform/core/ini_file.h"
 #include "platform/windows/action.h"
+#include "platform/windows/application.h"
 #include "platform/windows/bars.h"
 #include "platform/windows/combo_box.h"
+#include "platform/windows/dialogs.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/panel.h"
 #include "platform/windows/system_menu.h"
@@ -118,58 +121,68 @@ void TfrmMain::ApplyBrowserSettings(const TMemIniFile& ini) {
   FrameBrowser->SetDefVisitedLinkColor(ini.ReadInteger("FrameBrowser", "DefVisitedLinkColor", clPurple));
 }
 
-void TfrmMain::WriteIniValue(const std::string& section, const std::string& key, const std::string& value) {
-  TIniFile ini(GetIniFileName());
-  ini.WriteString(section, key, value);
-}
-
-// Value by value, each write atomic. A file that cannot be written (read
-// only, a full disk, a folder made a file) ends the writing but never the
-// exit: the window goes whatever happens to its settings.
+// One change of the file under its lock, so that the keys of other writers
+// (another window, the placement) stay and a kill at any moment leaves the
+// old file or the new one. Raises EFCreateError when the file cannot be
+// written, which then keeps what it had.
 void TfrmMain::WriteSettings() {
+  // Switched off ("/nowindowstate") it has no file of ours and would write
+  // the program's default one. A placement that cannot be written is lost;
+  // the write below then fails too and says why.
   try {
-    // Switched off ("/nowindowstate") it has no file of ours and would write
-    // the program's default one.
     if (FormPlacement->Active) FormPlacement->SaveFormPlacement();
   } catch (const Exception&) {
-    // The placement is lost; the values below may still be written.
   }
+  TMemIniFile ini(GetIniFileName(), IniLock::WhileOpen);
+  for (const ButtonKey& button : kButtonKeys)
+    ini.WriteString("Buttons", button.key, Flag((this->*button.action)->Visible()));
+  ini.WriteInteger("FormMain", "WindowState", static_cast<int>(WindowState()));
+  const int language = Language ? Language->LanguageIndex() : 0;
+  ini.WriteInteger("FormMain", "Language", language == 0 ? 1 : language);
+  ini.WriteString("Bar", "MenuBar", Flag(miFile->Visible()));
+  ini.WriteString("Bar", "DirectoryButtons", Flag(gbDirectoryButtons->Visible()));
+  ini.WriteString("Bar", "PanelAddress", Flag(PanelAddress->Visible()));
+  ini.WriteString("Bar", "StatusBar", Flag(StatusBar->Visible()));
+  ini.WriteString("Bar", "ButtonsBars", Flag(actionButtonBars->Checked()));
+  int style = 0;
+  if (actionImageCaption->Checked()) style = 0;
+  if (actionImageOnly->Checked()) style = 1;
+  if (actionCaptionOnly->Checked()) style = 2;
+  ini.WriteInteger("Bar", "StyleButtons", style);
+  ini.WriteString("Address", "CurrentAddress", cbAddress->GetText());
+  for (int i = 0; i < kAddressHistoryKeys; ++i)
+    ini.WriteString("Address", std::to_string(i), i < cbAddress->Items().Count() ? cbAddress->Items().Get(i) : "");
+  ini.WriteInteger("FrameBrowser", "CharSet", FrameBrowser->CharSet());
+  ini.WriteInteger("FrameBrowser", "DefBackground", FrameBrowser->DefBackground());
+  ini.WriteInteger("FrameBrowser", "DefFontColor", FrameBrowser->DefFontColor());
+  ini.WriteString("FrameBrowser", "DefFontName", FrameBrowser->DefFontName());
+  ini.WriteInteger("FrameBrowser", "DefFontSize", FrameBrowser->DefFontSize());
+  ini.WriteInteger("FrameBrowser", "DefHotSpotColor", FrameBrowser->DefHotSpotColor());
+  ini.WriteInteger("FrameBrowser", "DefOverLinkColor", FrameBrowser->DefOverLinkColor());
+  ini.WriteString("FrameBrowser", "DefPreFontName", FrameBrowser->DefPreFontName());
+  ini.WriteInteger("FrameBrowser", "DefVisitedLinkColor", FrameBrowser->DefVisitedLinkColor());
+  ini.WriteInteger("HomePage", "Type", HomeType);
+  ini.WriteString("HomePage", "Address", HomeAddress);
+  ini.WriteString("HomePage", "LoadHomePageAfter", Flag(LoadHomePageAfter));
+  ini.WriteInteger("HomePage", "SecondsIdleTime", SecondsIdleTime);
+  ini.WriteString("Proxy", "Proxy", ProxyHost);
+  ini.WriteInteger("Proxy", "Port", ProxyPort);
+  ini.UpdateFile();
+}
+
+// Once, when the window closes (or, when the program ends without a close,
+// as it goes): the user is still there to hear that the file could not be
+// written. The error goes to the standard error too, which is all there is
+// once the session has ended.
+void TfrmMain::SaveSettings() {
+  if (CdromMode || SettingsSaved) return;
+  SettingsSaved = true;
   try {
-    for (const ButtonKey& button : kButtonKeys)
-      WriteIniValue("Buttons", button.key, Flag((this->*button.action)->Visible()));
-    WriteIniValue("FormMain", "WindowState", std::to_string(static_cast<int>(WindowState())));
-    const int language = Language ? Language->LanguageIndex() : 0;
-    WriteIniValue("FormMain", "Language", std::to_string(language == 0 ? 1 : language));
-    WriteIniValue("Bar", "MenuBar", Flag(miFile->Visible()));
-    WriteIniValue("Bar", "DirectoryButtons", Flag(gbDirectoryButtons->Visible()));
-    WriteIniValue("Bar", "PanelAddress", Flag(PanelAddress->Visible()));
-    WriteIniValue("Bar", "StatusBar", Flag(StatusBar->Visible()));
-    WriteIniValue("Bar", "ButtonsBars", Flag(actionButtonBars->Checked()));
-    int style = 0;
-    if (actionImageCaption->Checked()) style = 0;
-    if (actionImageOnly->Checked()) style = 1;
-    if (actionCaptionOnly->Checked()) style = 2;
-    WriteIniValue("Bar", "StyleButtons", std::to_string(style));
-    WriteIniValue("Address", "CurrentAddress", cbAddress->GetText());
-    for (int i = 0; i < kAddressHistoryKeys; ++i)
-      WriteIniValue("Address", std::to_string(i), i < cbAddress->Items().Count() ? cbAddress->Items().Get(i) : "");
-    WriteIniValue("FrameBrowser", "CharSet", std::to_string(FrameBrowser->CharSet()));
-    WriteIniValue("FrameBrowser", "DefBackground", std::to_string(FrameBrowser->DefBackground()));
-    WriteIniValue("FrameBrowser", "DefFontColor", std::to_string(FrameBrowser->DefFontColor()));
-    WriteIniValue("FrameBrowser", "DefFontName", FrameBrowser->DefFontName());
-    WriteIniValue("FrameBrowser", "DefFontSize", std::to_string(FrameBrowser->DefFontSize()));
-    WriteIniValue("FrameBrowser", "DefHotSpotColor", std::to_string(FrameBrowser->DefHotSpotColor()));
-    WriteIniValue("FrameBrowser", "DefOverLinkColor", std::to_string(FrameBrowser->DefOverLinkColor()));
-    WriteIniValue("FrameBrowser", "DefPreFontName", FrameBrowser->DefPreFontName());
-    WriteIniValue("FrameBrowser", "DefVisitedLinkColor", std::to_string(FrameBrowser->DefVisitedLinkColor()));
-    WriteIniValue("HomePage", "Type", std::to_string(HomeType));
-    WriteIniValue("HomePage", "Address", HomeAddress);
-    WriteIniValue("HomePage", "LoadHomePageAfter", Flag(LoadHomePageAfter));
-    WriteIniValue("HomePage", "SecondsIdleTime", std::to_string(SecondsIdleTime));
-    WriteIniValue("Proxy", "Proxy", ProxyHost);
-    WriteIniValue("Proxy", "Port", std::to_string(ProxyPort));
-  } catch (const Exception&) {
-    // Nothing more can be kept; the exit goes on.
+    WriteSettings();
+  } catch (const Exception& error) {
+    const std::string text = "The settings were not saved and the settings file was left as it was. " + error.Message;
+    std::fprintf(stderr, "larkspan: %s\n", text.c_str());
+    if (!Application()->Terminated()) MessageDlg(text, TMsgDlgType::mtError, mbOK);
   }
 }
 

@@ -37,9 +37,21 @@ void TOptions::InsertBookmark(const std::string& name, const std::string& link) 
   file_->WriteString(kBookmarks, "Link0", link);
 }
 
+void TOptions::ReloadBookmarks() {
+  if (!keep_in_memory_) file_->TakeSections(TMemIniFile(file_name_), {std::string(kBookmarks)});
+}
+
 void TOptions::AddBookmark(const std::string& name, const std::string& link) {
+  if (keep_in_memory_) {
+    InsertBookmark(name, link);
+    return;
+  }
+  TMemIniFile disk(file_name_, IniLock::WhileOpen);
+  const std::vector<std::string> bookmarks{std::string(kBookmarks)};
+  file_->TakeSections(disk, bookmarks);
   InsertBookmark(name, link);
-  UpdateFile();
+  disk.TakeSections(*file_, bookmarks);
+  disk.UpdateFile();
 }
 
 std::string TOptions::GetBookmarkName(int index) const {

@@ -17,8 +17,10 @@ inline constexpr int kDirectoryButtons = 10;
 // The user's bookmarks and directory buttons, kept in the "Bookmarks" and
 // "Directory" sections of the settings file, which other writers share: the
 // main window writes its own sections at exit, other windows of the program
-// write theirs. So the file is read once, and a write puts only these two
-// sections into the file as it is on disk then, under its lock.
+// (each its own process) add bookmarks and write theirs. So the file is read
+// once, a write puts only these two sections into the file as it is on disk
+// then, under its lock, and a bookmark is added to the section as the file
+// holds it at that moment.
 class TOptions {
  public:
   // With keep_in_memory (a read-only installation) changes are kept for the
@@ -33,10 +35,14 @@ class TOptions {
   // Raises EFCreateError when the file cannot be written.
   void UpdateFile();
 
-  // Inserts the bookmark as entry 0 and writes the file.
+  // Inserts the bookmark as entry 0 of the section as the file holds it
+  // (another window may have changed it) and writes the file, all under the
+  // file's lock.
   void AddBookmark(const std::string& name, const std::string& link);
   [[nodiscard]] std::string GetBookmarkName(int index) const;
   [[nodiscard]] std::string GetBookmarkLink(int index) const;
+  // Takes the bookmarks as the file holds them now.
+  void ReloadBookmarks();
   // The entries 0..30 that exist; a gap is not closed.
   [[nodiscard]] int BookmarkCount() const;
   // Replaces every bookmark by the lists (item 0 becomes entry 0; past 31

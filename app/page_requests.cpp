@@ -16,6 +16,7 @@
 #include "controls/navigator_gauge.h"
 #include "html/url_helpers.h"
 #include "net/anti_freeze.h"
+#include "net/net_exception.h"
 #include "platform/core/file_routines.h"
 #include "platform/core/secret_erase.h"
 #include "platform/core/stream.h"
@@ -67,6 +68,10 @@ void Fill(TMemoryStream& stream, std::string_view bytes) {
   stream.WriteString(bytes);
   stream.SetPosition(0);
 }
+
+constexpr std::string_view kBuiltInBlockPage =
+    "<html><head><title>Address blocked</title></head><body><h1>This address is blocked</h1>"
+    "<p>This browser may not open the page you asked for.</p></body></html>";
 
 // A failure a page cannot carry itself (a file or FTP error, a refused
 // redirect): its text, escaped, since a server wrote part of it.
@@ -154,6 +159,13 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
     AddressText = url;
     CurrentBase = state.Base;
   }
+  // Asked before the cache: an entry stored before a list line was added
+  // must not outlive it.
+  const TURLAsker asker = fromViewer ? TURLAsker::StyleSheet : isGet ? TURLAsker::Frame : TURLAsker::Form;
+  if (!MayRead(requestURL, asker) || IsBlockPage(requestURL)) {
+    if (!fromViewer) AnswerBlockPage(newURL, docType, stream);
+    return;
+  }
   // A submission or a search is asked of the server every time.
   const bool cacheable = isGet && query.empty();
   if (reload || ReloadMode) {
@@ -171,10 +183,6 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
     }
   }
   const std::string protocol = Protocol(requestURL);
-  if (protocol != "file" && ListsRefuse(requestURL)) {
-    if (!fromViewer) AnswerBlockPage(newURL, docType, stream);
-    return;
-  }
   std::unique_ptr<TURLConnection> connection;
   if (protocol != "https" || SSLAvailable()) connection = TURLConnection::GetConnection(requestURL);
   if (Connection) DeferredRelease(std::move(Connection));
@@ -209,6 +217,7 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
   bool failed = false;
   bool blocked = false;
   bool storable = cacheable;
+  bool cutShort = false;
   try {
     blocked = RunPasses(state, *conn, isGet, query, encType, body);
     docType = static_cast<ThtmlFileType>(conn->GetDocType());
@@ -219,9 +228,12 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
   } catch (const Exception& error) {
     storable = false;
     failed = state.Aborted || fromViewer || !AnswerFailure(*conn, body, error, docType);
+    cutShort = !failed && body.Size() > 0 && dynamic_cast<const ENetHTTPBodyCut*>(&error) != nullptr;
   }
   conn->SetInputStream(nullptr);
   StopBusy();
+  // What arrived is shown, but never as if it were the whole page.
+  if (cutShort) lbURL->SetCaption(kIncompletePage);
   if (blocked) {
     if (!fromViewer) AnswerBlockPage(newURL, docType, stream);
     return;
@@ -294,7 +306,7 @@ bool TfrmMain::RunPasses(TPageRequestState& state, TURLConnection& conn, bool is
       body.WriteString("<p>Unsupported protocol: https");
       return false;
     }
-    if (ListsRefuse(target)) return true;
+    if (!MayRead(target, TURLAsker::Redirect)) return true;
     // The target names its own query; a 303 asks for it with GET.
     if (isGet || conn.GetStatusCode() == 303) {
       isGet = true;
@@ -351,13 +363,21 @@ bool TfrmMain::AnswerFailure(TURLConnection& conn, TMemoryStream& body, const Ex
   return true;
 }
 
+bool TfrmMain::IsBlockPage(const std::string& url) const { return CanonicalURL(url) == CanonicalURL(BlockPageURL()); }
+
+// The block page from its file, or, when the file is gone or unreadable, a
+// short one of the program's own: a refused page is never what shows.
 void TfrmMain::AnswerBlockPage(std::string& newURL, ThtmlFileType& docType, TMemoryStream*& stream) {
-  const std::string blockPage = Context().ProgramDir + "block.html";
   DocStream->Clear();
-  if (FileExists(blockPage)) DocStream->LoadFromFile(blockPage);
+  try {
+    DocStream->LoadFromFile(Context().ProgramDir + "block.html");
+  } catch (const Exception&) {
+    Fill(*DocStream, kBuiltInBlockPage);
+  }
+  if (DocStream->Size() == 0) Fill(*DocStream, kBuiltInBlockPage);
   DocStream->SetPosition(0);
   docType = ThtmlFileType::ftHTML;
-  newURL = "file://" + FileNameToURL(blockPage);
+  newURL = BlockPageURL();
   stream = DocStream.get();
 }
 

@@ -1,12 +1,9 @@
 #include "app/preview_cursors.h"
 
 #include <array>
-#include <string>
 #include <string_view>
 
-#include "platform/graphics/cursor_file.h"
-#include "platform/graphics/resources.h"
-#include "platform/windows/application.h"
+#include "platform/windows/cursor.h"
 
 namespace lark {
 namespace {
@@ -65,13 +62,8 @@ constexpr std::array<std::string_view, 22> kOpenHand = {
 }  // namespace
 
 void RegisterPreviewCursors() {
-  // Resources must live as long as the program.
-  static const std::string magnifier = CursorFile(kMagnifier, 7, 7);
-  static const std::string hand = CursorFile(kOpenHand, 8, 9);
-  RegisterResource("ZOOM_CURSOR", magnifier);
-  RegisterResource("HAND_CURSOR", hand);
-  Screen()->RegisterCursor(crZoom, "ZOOM_CURSOR");
-  Screen()->RegisterCursor(crPan, "HAND_CURSOR");
+  RegisterDrawnCursor(crZoom, "ZOOM_CURSOR", kMagnifier, 7, 7);
+  RegisterDrawnCursor(crPan, "HAND_CURSOR", kOpenHand, 8, 9);
 }
 
 }  // namespace lark

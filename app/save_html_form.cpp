@@ -2,6 +2,7 @@
 
 #include "app/disk_cache.h"
 #include "app/language.h"
+#include "app/reading_door.h"
 #include "app/saved_file.h"
 #include "app/url_connection.h"
 #include "html/url_helpers.h"
@@ -74,6 +75,7 @@ void TfrmSaveHTML::SavePage() {
 
 std::string TfrmSaveHTML::FetchInto(TPartFile& part) {
   const std::string url = Normalize(url_);
+  if (!ReadingDoor || !ReadingDoor->MayRead(url, TURLAsker::SavePage)) return RefusalReason(url);
   std::string cached;
   int docType = 0;
   if (DiskCache != nullptr && DiskCache->FindInCache(url, cached, docType) && FileExists(cached)) {
@@ -83,6 +85,8 @@ std::string TfrmSaveHTML::FetchInto(TPartFile& part) {
   }
   connection_ = TURLConnection::GetConnection(url);
   if (!connection_) return "No connection for the address's protocol";
+  std::string refusedRedirect;
+  FollowRedirectsThrough(*connection_, ReadingDoor, &refusedRedirect);
   connection_->ProxyHost = ProxyHost;
   connection_->ProxyPort = ProxyPort;
   connection_->MemoryLimit = INT64_MAX;  // the bytes go to disk as they come
@@ -90,7 +94,8 @@ std::string TfrmSaveHTML::FetchInto(TPartFile& part) {
   connection_->SetInputStream(&part.Stream());
   connection_->Get(url);
   connection_->SetInputStream(nullptr);
-  return IncompleteFetch(*connection_, part.Stream().Size());
+  return refusedRedirect.empty() ? IncompleteFetch(*connection_, part.Stream().Size())
+                                 : RefusalReason(refusedRedirect);
 }
 
 void TfrmSaveHTML::ConnectionProgress() {

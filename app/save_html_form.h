@@ -14,6 +14,7 @@ class TLabel;
 class TLanguage;
 class TPartFile;
 class TProgressBar;
+class TReadingDoor;
 class TURLConnection;
 
 // Asks the dialog to save its page once it shows (WM_USER+31).
@@ -27,9 +28,11 @@ class TfrmSaveHTML : public TForm {
   explicit TfrmSaveHTML(TComponent* owner);
   ~TfrmSaveHTML() override;
 
-  // Set before Execute: where cached pages are looked up (may be null) and
-  // the proxy a fetch goes through.
+  // Set before Execute: where cached pages are looked up (may be null), the
+  // door the URL and its redirects must pass (without it nothing is read),
+  // and the proxy a fetch goes through.
   TDiskCache* DiskCache = nullptr;
+  std::shared_ptr<const TReadingDoor> ReadingDoor;
   std::string ProxyHost;
   std::string ProxyPort;
 

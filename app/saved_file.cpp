@@ -19,18 +19,22 @@
 namespace lark {
 namespace {
 
-// The folder a path lies in, resolved through links, so that another
-// spelling of the program's folder is still recognised.
-std::string ResolvedFolder(const std::string& path) {
+// A path as the file system will find it: absolute, dot segments and links
+// resolved (the part that exists), so that another spelling of the program's
+// folder is still recognised.
+std::string ResolvedPath(const std::string& path) {
   std::error_code error;
-  std::string folder = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  std::string resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error).string();
+  while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+  return resolved;
 }
 
-bool IsSameOrInside(const std::string& folder, const std::string& root) {
-  if (root.empty()) return false;
-  return folder == root || folder.starts_with(root + "/");
+// Letter case ignored: a folder spelled in other capitals on a file system
+// that ignores case is the same folder.
+bool IsSameOrInside(const std::string& path, const std::string& folder) {
+  const std::string lowerPath = LowerCase(ResolvedPath(path));
+  const std::string lowerFolder = LowerCase(ResolvedPath(folder));
+  return lowerPath == lowerFolder || lowerPath.starts_with(lowerFolder == "/" ? "/" : lowerFolder + "/");
 }
 
 // The target's name shortened so that ".part" and a number still fit in a
@@ -47,18 +51,10 @@ std::string PartFileBase(const std::string& target) {
 }  // namespace
 
 std::string RefusedSaveTarget(const std::string& path, const std::string& programDir, const std::string& cacheDir) {
-  const std::filesystem::path target(path);
-  const std::string folder = ResolvedFolder(target.parent_path().empty() ? "." : target.parent_path().string());
-  const std::string name = target.filename().string();
-  if (!cacheDir.empty() && IsSameOrInside(folder, ResolvedFolder(cacheDir)))
+  if (!cacheDir.empty() && IsSameOrInside(path, cacheDir))
     return "Files cannot be saved in the cache folder " + cacheDir + ".";
-  if (folder != ResolvedFolder(programDir)) return "";
-  const std::string program = std::filesystem::path(ExecutablePath()).filename().string();
-  for (const std::string& own : {std::string("larkspan.ini"), std::string("larkspan"), std::string("Allow.lst"),
-                                 std::string("Deny.lst"), std::string("BROWSER.LGV"), std::string("block.html"),
-                                 std::string("error.html"), std::string("Browser.avi"), program, program + ".ini"}) {
-    if (SameText(name, own)) return "The program's own file " + name + " cannot be replaced.";
-  }
+  if (!programDir.empty() && IsSameOrInside(path, programDir))
+    return "Files cannot be saved in the program's folder " + programDir + ".";
   return "";
 }
 

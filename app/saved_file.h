@@ -13,10 +13,12 @@ namespace lark {
 class TFileStream;
 class TURLConnection;
 
-// Why nothing may be saved at `path`, or "" when it may: the program's own
-// files (settings, lists, language file, pages, animation, the executable)
-// in its folder, existing or not, and anything in the cache folder, where
-// the cache would delete or serve it.
+// The writing door: why nothing may be saved at `path`, or "" when it may.
+// Nothing is saved anywhere inside the program's folder (its pages, lists,
+// settings and executable, at any depth) nor inside the cache folder, where
+// the cache would delete or serve it; paths are compared after resolving
+// links and dot segments, letter case ignored. An empty folder is none.
+// Every dialog that writes a file asks it.
 [[nodiscard]] std::string RefusedSaveTarget(const std::string& path, const std::string& programDir,
                                             const std::string& cacheDir);
 

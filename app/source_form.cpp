@@ -5,6 +5,7 @@
 #include "app/disk_cache.h"
 #include "app/download_file_name.h"
 #include "app/language.h"
+#include "app/saved_file.h"
 #include "app/url_connection.h"
 #include "html/properties.h"
 #include "html/url_helpers.h"
@@ -95,7 +96,7 @@ void TfrmSource::ApplyLanguage(const TLanguage& language) {
 void TfrmSource::LoadSource(const std::string& address, TDiskCache* cache, const THTMLViewer* viewer,
                             const std::string& documentAddress) {
   documentAddress_ = documentAddress;
-  const std::string url = Normalize(address);
+  const std::string url = address.empty() ? address : Normalize(address);
   const std::string protocol = LowerCase(GetProtocol(url));
   bool loaded = false;
   std::string fileName;
@@ -129,6 +130,10 @@ void TfrmSource::miSaveAsClick(TObject*) {
   SaveDialog->FileName = URLFileNameProposal(documentAddress_);
   if (!SaveDialog->Execute()) return;
   const std::string name = HtmlFileName(SaveDialog->FileName);
+  if (const std::string refused = RefusedSaveTarget(name, ProgramDir, CacheDir); !refused.empty()) {
+    MessageDlg(refused, TMsgDlgType::mtError, mbOK);
+    return;
+  }
   if (FileExists(name) &&
       MessageDlg("The file " + name + " already exists. Do you want to replace the existing file?",
                  TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)

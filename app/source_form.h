@@ -29,11 +29,16 @@ class TfrmSource : public TForm {
 
   void ApplyLanguage(const TLanguage& language);
 
+  // Where "Save as" may not write (docs/architecture.md, "Two doors"); set
+  // before it runs.
+  std::string ProgramDir;
+  std::string CacheDir;
+
   // Takes the source of `address`: an http page from the disk cache, a file
   // through a file connection. Anything else (https, a cache switched off,
-  // a form result, a file gone meanwhile) takes what `viewer` parsed, so
-  // showing the source never asks a server again. `documentAddress` is the
-  // name "Save as" proposes.
+  // a form result, a file gone meanwhile, an empty address: one the reading
+  // door refused) takes what `viewer` parsed, so showing the source never
+  // asks a server again. `documentAddress` is the name "Save as" proposes.
   void LoadSource(const std::string& address, TDiskCache* cache, const THTMLViewer* viewer,
                   const std::string& documentAddress);
   [[nodiscard]] const std::string& SourceBytes() const { return source_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The status bar's texts while a page loads.
+// The status bar's texts while a page loads and as it ends.
 
 #include <cstdint>
 #include <string>
@@ -13,5 +13,7 @@ namespace lark {
 // "Loading HTML file. Size: N bytes.", or "Loading HTML file." before the
 // first byte.
 [[nodiscard]] std::string LoadingText(std::int64_t bytesReceived);
+// Shown once a page whose body was cut short is shown as far as it came.
+inline constexpr const char* kIncompletePage = "The page is incomplete: the connection closed before the body ended.";
 
 }  // namespace lark

@@ -19,10 +19,20 @@ bool Unreserved(unsigned char c) {
          c == '_' || c == '~';
 }
 
-// "%41" becomes "A"; "%2f" stays an escape, as "%2F"; a lone "%", a blank
-// or a control byte becomes an escape.
-std::string DecodeUnreserved(std::string_view text) {
-  constexpr char kHex[] = "0123456789ABCDEF";
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendEscape(std::string& out, unsigned char c) {
+  out += '%';
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
+// Decodes the escapes whose byte `mayDecode` accepts and writes the others
+// with upper-case digits. A "%" that starts no escape, a blank and a control
+// byte become escapes, so that decoding what follows cannot make a new
+// escape for a second pass and no trimming can change the form.
+template <typename MayDecode>
+std::string DecodeEscapes(std::string_view text, MayDecode mayDecode) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -30,28 +40,30 @@ std::string DecodeUnreserved(std::string_view text) {
     const int low = high >= 0 ? HexDigitValue(text[i + 2]) : -1;
     if (low < 0) {
       const auto c = static_cast<unsigned char>(text[i]);
-      // A "%" that starts no escape is written as one, so that decoding
-      // what follows it cannot make a new escape for a second pass; blanks
-      // and control bytes too, so that no trimming can change the form.
-      if (c == '%' || c <= ' ' || c == 0x7F) {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      } else {
-        out += text[i];
-      }
+      if (c == '%' || c <= ' ' || c == 0x7F) AppendEscape(out, c);
+      else out += text[i];
       continue;
     }
     const auto c = static_cast<unsigned char>(high * 16 + low);
-    if (Unreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[high];
-      out += kHex[low];
-    }
+    if (mayDecode(c)) out += static_cast<char>(c);
+    else AppendEscape(out, c);
     i += 2;
   }
+  return out;
+}
+
+// Hosts and queries: "%41" becomes "A"; "%2f" stays an escape, as "%2F".
+std::string DecodeUnreserved(std::string_view text) { return DecodeEscapes(text, Unreserved); }
+
+// The path as the server's file system will read it: every escape decoded,
+// "%2F" and "%5C" to "/", since a server that decodes them reaches the
+// folder they spell. Only what would change how the address splits ("%",
+// "?", "#") and blanks and control bytes stay escapes.
+std::string DecodePath(std::string_view text) {
+  std::string out = DecodeEscapes(text, [](unsigned char c) {
+    return c != '%' && c != '?' && c != '#' && c > ' ' && c != 0x7F;
+  });
+  ReplaceChar('\\', '/', out);
   return out;
 }
 
@@ -155,10 +167,10 @@ std::string CanonicalStep(std::string_view url) {
   std::string protocol, host, path, document, port, bookmark;
   TNetURI::ParseURI(text, protocol, host, path, document, port, bookmark);
   protocol = LowerCase(protocol);
-  std::string rest = DecodeUnreserved(path + document);
+  const std::string rest = path + document;
   const std::size_t query = rest.find('?');
-  std::string resolved = ResolveDotSegments(std::string_view(rest).substr(0, query));
-  if (query != std::string::npos) resolved += rest.substr(query);
+  std::string resolved = ResolveDotSegments(DecodePath(std::string_view(rest).substr(0, query)));
+  if (query != std::string::npos) resolved += DecodeUnreserved(std::string_view(rest).substr(query));
   return protocol + "://" + CanonicalHost(host) + CanonicalPort(protocol, port) + resolved;
 }
 }  // namespace
@@ -187,19 +199,40 @@ void TURLList::LoadFromFile(const std::string& file_name) {
 void TURLList::AddLine(std::string_view line) {
   const std::string trimmed = Trim(line);
   if (trimmed.empty()) return;
-  if (trimmed.find('*') != std::string::npos) {
-    lines_.push_back({StringReplace(trimmed, "*", "", ReplaceAll::Yes), true});
+  if (trimmed.find('*') == std::string::npos) {
+    lines_.push_back({CanonicalURL(trimmed), LineKind::Exact});
+    return;
+  }
+  // Spelled as the canonical form spells a path, so that "%2F" in a line
+  // still finds the "/" the canonical form has.
+  const std::string pattern = DecodePath(StringReplace(trimmed, "*", "", ReplaceAll::Yes));
+  // Found anywhere, "allowed.example" would admit any host whose path
+  // merely names it.
+  if (pattern.find('.') != std::string::npos && pattern.find('/') == std::string::npos) {
+    lines_.push_back({LowerCase(pattern), LineKind::HostPattern});
   } else {
-    lines_.push_back({CanonicalURL(trimmed), false});
+    lines_.push_back({pattern, LineKind::Pattern});
   }
 }
 
-bool TURLList::Matches(std::string_view url) const { return MatchesBase(GetBase(CanonicalURL(url))); }
-
-bool TURLList::MatchesBase(const std::string& base) const {
+bool TURLList::Matches(std::string_view url) const {
+  const std::string canonical = CanonicalURL(url);
+  const std::string base = GetBase(canonical);
+  // Host and port of the canonical form: what follows "://" up to the next "/".
+  const std::size_t scheme = canonical.find("://");
+  const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::string host = canonical.substr(hostStart, canonical.find('/', hostStart) - hostStart);
   for (const Line& line : lines_) {
-    if (line.pattern ? !line.text.empty() && PosText(line.text, base) != std::string::npos : line.text == base) {
-      return true;
+    switch (line.kind) {
+      case LineKind::Exact:
+        if (line.text == base) return true;
+        break;
+      case LineKind::Pattern:
+        if (!line.text.empty() && PosText(line.text, base) != std::string::npos) return true;
+        break;
+      case LineKind::HostPattern:
+        if (host.find(line.text) != std::string::npos) return true;
+        break;
     }
   }
   return false;

@@ -9,9 +9,11 @@ namespace lark {
 // A URL in the one spelling that the allow and deny lists compare: the parts
 // the network layer connects to, with lower-case scheme and host, no user
 // information, default port or trailing dot on the host, a numeric IPv4 host
-// (2130706433, 0x7f.1, 0177.0.0.1) in dotted decimal, "\" as "/", escapes of
-// unreserved characters decoded (the others with upper-case digits), blanks
-// and control bytes escaped, dot segments resolved and no fragment; an
+// (2130706433, 0x7f.1, 0177.0.0.1) in dotted decimal, "\" as "/", every
+// escape of the path decoded ("%2F" and "%5C" as "/") but those of "%", "?",
+// "#", blanks and control bytes, escapes of unreserved characters decoded in
+// the host and query (the others with upper-case digits), blanks and control
+// bytes escaped, dot segments resolved and no fragment; an
 // address without a scheme is taken as http, as the address box does.
 // Applying it twice changes nothing more.
 [[nodiscard]] std::string CanonicalURL(std::string_view url);
@@ -20,10 +22,12 @@ namespace lark {
 inline constexpr int kMaxURLListLines = 10000;
 
 // One URL list ("Allow.lst" or "Deny.lst" beside the program). A line with a
-// "*" is a pattern: its "*" removed, it matches a canonical URL that contains
-// it without regard to ASCII case (an empty pattern matches nothing). Any
-// other line is exact and matches the canonical URL it spells. Lines are
-// trimmed; empty lines are skipped.
+// "*" is a pattern: its "*" removed and its escapes decoded as a path's, it
+// matches a canonical URL that contains it without regard to ASCII case (an
+// empty pattern matches nothing); a pattern that looks like a host name (a
+// "." and no "/") must lie within the host and port. Any other line is exact
+// and matches the canonical URL it spells. Lines are trimmed; empty lines
+// are skipped.
 class TURLList {
  public:
   // A missing or unreadable file gives an empty list.
@@ -36,11 +40,11 @@ class TURLList {
   [[nodiscard]] bool Matches(std::string_view url) const;
 
  private:
+  enum class LineKind { Exact, Pattern, HostPattern };
   struct Line {
     std::string text;
-    bool pattern = false;
+    LineKind kind = LineKind::Exact;
   };
-  [[nodiscard]] bool MatchesBase(const std::string& base) const;
 
   std::vector<Line> lines_;
 };

@@ -116,9 +116,12 @@ TColor TColorComboBox::ColorValue() const {
 void TColorComboBox::SetColorValue(TColor color) {
   if (ItemIndex() >= 0 && color == color_) return;
   color_ = color;
+  // A system colour shows as the item of the colour it stands for; the value
+  // stays the system colour until the user picks another.
+  const TColor shown = color < 0 ? ColorToRGB(color) : color;
   int found = -1;
   for (int i = 0; i < Items().Count() && found < 0; ++i) {
-    if (ItemColor(i) == color) found = i;
+    if (ItemColor(i) == shown) found = i;
   }
   if (found >= 0) {
     SetItemIndex(found);

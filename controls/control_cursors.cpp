@@ -1,12 +1,9 @@
 #include "controls/control_cursors.h"
 
 #include <array>
-#include <string>
 #include <string_view>
 
-#include "platform/graphics/cursor_file.h"
-#include "platform/graphics/resources.h"
-#include "platform/windows/application.h"
+#include "platform/windows/cursor.h"
 
 namespace lark {
 namespace {
@@ -66,13 +63,8 @@ constexpr std::array<std::string_view, 22> kGrippingHand = {
 }  // namespace
 
 void RegisterControlCursors() {
-  // Resources must live as long as the program.
-  static const std::string pointing = CursorFile(kPointingHand, 5, 0);
-  static const std::string gripping = CursorFile(kGrippingHand, 9, 12);
-  RegisterResource("RX_HANDCUR", pointing);
-  RegisterResource("RX_DRAGCUR", gripping);
-  Screen()->RegisterCursor(crHand, "RX_HANDCUR");
-  Screen()->RegisterCursor(crDragHand, "RX_DRAGCUR");
+  RegisterDrawnCursor(crHand, "RX_HANDCUR", kPointingHand, 5, 0);
+  RegisterDrawnCursor(crDragHand, "RX_DRAGCUR", kGrippingHand, 9, 12);
 }
 
 }  // namespace lark

@@ -132,25 +132,33 @@ void TFormPlacement::SaveOnTheWayOut() {
 }
 
 template <typename Work>
-void TFormPlacement::WithIniFile(Work work) {
+void TFormPlacement::WithIniFile(Access access, Work work) {
   // With UseRegistry the name is a registry key, and there is no registry
   // here: the settings file is the default one.
-  ini_ = std::make_unique<TIniFile>(UseRegistry ? GetDefaultIniName() : IniFileName());
+  const std::string name = UseRegistry ? GetDefaultIniName() : IniFileName();
+  if (access == Access::Write) ini_ = std::make_unique<TMemIniFile>(name, IniLock::WhileOpen);
+  else ini_ = std::make_unique<TIniFile>(name);
   struct Closer {
     std::unique_ptr<TCustomIniFile>& ini;
     ~Closer() { ini.reset(); }
   } closer{ini_};
   work();
+  if (access == Access::Write) ini_->UpdateFile();
 }
 
 void TFormPlacement::SaveFormPlacement() {
   if (Active && !restored_) return;  // never restored: the stored placement stays
-  WithIniFile([this] {
+  WithIniFile(Access::Write, [this] {
     WriteInteger("FormVersion", Version);
     SavePlacement();
-    if (OnSavePlacement) OnSavePlacement(this);
-    saved_ = true;
+    if (OnSavePlacement) {
+      // The handler may read the file, which then holds the placement, and
+      // may add values of its own, which the end of the save writes.
+      ini_->UpdateFile();
+      OnSavePlacement(this);
+    }
   });
+  saved_ = true;
 }
 
 void TFormPlacement::SavePlacement() {
@@ -166,7 +174,7 @@ void TFormPlacement::SavePlacement() {
 
 void TFormPlacement::RestoreFormPlacement() {
   saved_ = false;
-  WithIniFile([this] {
+  WithIniFile(Access::Read, [this] {
     if (ReadInteger("FormVersion", 0) >= Version) {
       RestorePlacement();
       restored_ = true;
@@ -198,7 +206,7 @@ void TFormPlacement::WriteString(std::string_view section, std::string_view iden
 int TFormPlacement::ReadInteger(std::string_view ident, int fallback) {
   if (ini_) return StrToIntDef(ReadString(IniSection(), ident, ""), fallback);
   int value = fallback;
-  WithIniFile([&] { value = ReadInteger(ident, fallback); });
+  WithIniFile(Access::Read, [&] { value = ReadInteger(ident, fallback); });
   return value;
 }
 
@@ -207,7 +215,7 @@ void TFormPlacement::WriteInteger(std::string_view ident, int value) {
     WriteString(IniSection(), ident, std::to_string(value));
     return;
   }
-  WithIniFile([&] { WriteInteger(ident, value); });
+  WithIniFile(Access::Write, [&] { WriteInteger(ident, value); });
 }
 
 void TFormPlacement::SetPreventResize(bool value) {

@@ -115,8 +115,12 @@ class TFormPlacement : public TComponent {
   void UpdatePlacement();
   void UpdateHook();
   // Runs work with the settings file open (ini_ set), closing it after.
+  // What a Write work changes reaches the file in one write at its end,
+  // under the file's lock from before the read; a Read work reads the file
+  // as the class library's TIniFile does.
+  enum class Access { Read, Write };
   template <typename Work>
-  void WithIniFile(Work work);
+  void WithIniFile(Access access, Work work);
 
   std::string ini_file_name_;
   std::string ini_section_;

@@ -31,7 +31,7 @@ int TBlockCell::DoLogicX(TCanvas& canvas, int x, int y, int xRef, int yRef, int 
                          IndentManager& iMgr, int& maxWidth, int& curs) {
   YValue = y;
   StartCurs = curs;
-  TextureTop = 990000;
+  TextureTop = kMaxDocumentCoordinate;  // no section yet: nothing painted above the block
   TextureBot = 0;
   CellContentBot = y;
   int total = 0;
@@ -182,9 +182,15 @@ int TBlock::BorderAndPaddingWidth() const {
   return m[css::BorderLeftWidth] + m[css::BorderRightWidth] + m[css::PaddingLeft] + m[css::PaddingRight];
 }
 
+// A box in the flow takes the room it is given or the width it asks for,
+// never the width of its widest content: a long preformatted line or a
+// picture sticks out of it (and widens the scroll range) while the text
+// beside it wraps at the window's width. Tables size their columns from
+// their content's minimum themselves; an absolutely placed box shrinks to
+// its content.
 int TBlock::FindWidth(TCanvas& canvas, int aWidth, int autoCount, int) {
   int min = 0, max = 0;
-  MyCell->GetMinMaxWidth(canvas, min, max);  // the sections' widths are cached for the pass
+  if (Positioned()) MyCell->GetMinMaxWidth(canvas, min, max);  // the sections' widths are cached for the pass
   TMarginArray& m = MargArray;
   const bool leftAuto = m[css::MarginLeft] == AutoValue;
   const bool rightAuto = m[css::MarginRight] == AutoValue;
@@ -259,7 +265,15 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   ContentWidth = FindWidth(canvas, aWidth, box.AutoCount, aHeight);
   const int leftSpace = m[css::MarginLeft] + m[css::BorderLeftWidth] + m[css::PaddingLeft];
   const int rightSpace = m[css::MarginRight] + m[css::BorderRightWidth] + m[css::PaddingRight];
-  const int clearY = SumCoordinates(y, ClearAddon);
+  int clearY = SumCoordinates(y, ClearAddon);
+  // A float goes below the floats already there when it does not fit beside them.
+  int floatDrop = 0;
+  if (Floating != TFloating::None) {
+    floatDrop = SumCoordinates(iMgr.FloatTop(clearY, SumCoordinates(leftSpace, ContentWidth, rightSpace)),
+                               -static_cast<std::int64_t>(clearY));
+    ClearAddon = SumCoordinates(ClearAddon, floatDrop);
+    clearY = SumCoordinates(clearY, floatDrop);
+  }
   int contentX = SumCoordinates(boxX, leftSpace);
   if (Floating == TFloating::Left) contentX = SumCoordinates(std::max(iMgr.LeftIndent(clearY), boxX), leftSpace);
   if (Floating == TFloating::Right)
@@ -299,10 +313,13 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   if (Floating != TFloating::None) {
     SectionHeight = 0;
     DrawHeight = full;
+    const int bandTop = SumCoordinates(y, floatDrop);
+    const int band = SumCoordinates(full, -static_cast<std::int64_t>(floatDrop));
     if (Floating == TFloating::Left)
-      iMgr.AddFloatBlock(y, SumCoordinates(contentX, ContentWidth, rightSpace), full, TFloatSide::Left);
+      iMgr.AddFloatBlock(bandTop, SumCoordinates(contentX, ContentWidth, rightSpace), band, TFloatSide::Left);
     else
-      iMgr.AddFloatBlock(y, SumCoordinates(contentX, -static_cast<std::int64_t>(leftSpace)), full, TFloatSide::Right);
+      iMgr.AddFloatBlock(bandTop, SumCoordinates(contentX, -static_cast<std::int64_t>(leftSpace)), band,
+                         TFloatSide::Right);
   } else if (Positioning == TPositioning::Absolute) {
     SectionHeight = 0;
     DrawHeight = 0;
@@ -318,6 +335,7 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   for (const auto& section : *MyCell) DrawList.push_back(section.get());
   std::stable_sort(DrawList.begin(), DrawList.end(),
                    [](const TSectionBase* a, const TSectionBase* b) { return a->ZIndex < b->ZIndex; });
+  paintIndex_.Build(DrawList.size(), [this](std::size_t i) -> const TSectionBase& { return *DrawList[i]; });
   layoutX_ = x;
   boxTop_ = SumCoordinates(boxY, ClearAddon, MarginTop);
   boxBottom_ = SumCoordinates(bottom, m[css::PaddingBottom], m[css::BorderBottomWidth]);
@@ -385,8 +403,10 @@ int TBlock::Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int x
   if (Hidden) return result;
   const int dx = SumCoordinates(x, -static_cast<std::int64_t>(layoutX_));
   DrawBox(canvas, aRect, dx, list.YOff);
-  for (TSectionBase* section : DrawList)
-    section->Draw(canvas, aRect, iMgr, SumCoordinates(ContentLeft, dx), xRef, yRef);
+  const auto [first, last] = paintIndex_.ToDraw(&list, DrawList.size(), aRect);
+  for (std::size_t i = first; i < last; ++i)
+    DrawList[i]->Draw(canvas, aRect, iMgr, SumCoordinates(ContentLeft, dx), xRef, yRef);
+  list.PaintVisits += last - first;
   return result;
 }
 

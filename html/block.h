@@ -50,6 +50,10 @@ class TBlock : public TSectionBase {
   int DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWidth, int aHeight, IndentManager& iMgr,
                 int& maxWidth, int& curs) override;
   int Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int x, int xRef, int yRef) override;
+  // The content's band and the box's own, which a positioned box or one
+  // with a fixed height may hold apart.
+  [[nodiscard]] int PaintTop() const override { return DisplayNone ? DrawTop : std::min(DrawTop, boxTop_); }
+  [[nodiscard]] int PaintBottom() const override { return DisplayNone ? DrawBot : std::max(DrawBot, boxBottom_); }
   void MinMaxWidth(TCanvas& canvas, int& min, int& max) override;
   TGuResultType GetURL(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
                        TFormControlObj*& formControl, std::string& title) override;
@@ -116,6 +120,7 @@ class TBlock : public TSectionBase {
   std::shared_ptr<const TVMarginArray> marginArray_;
   int layoutX_ = 0;  // the X the block was laid out at
   int boxTop_ = 0, boxBottom_ = 0;  // the border box's top and bottom in the document
+  TPaintIndex paintIndex_;  // DrawList as the last layout placed it
 };
 
 // The BODY box: its content spans the whole width less its own box.

@@ -227,6 +227,7 @@ int TCell::DoLogic(TCanvas& canvas, int y, int width, int aHeight, int& scrollWi
   iMgr.AddLeft(0, y);
   iMgr.AddRight(width, y);
   const int height = LayOutSections(canvas, iMgr, y, width, aHeight, scrollWidth, curs);
+  paintIndex_.Build(Count(), [this](std::size_t i) -> const TSectionBase& { return *Items(i); });
   return std::max(height, SumCoordinates(iMgr.ImageBottom(), -static_cast<std::int64_t>(YValue)));
 }
 
@@ -235,8 +236,11 @@ int TCell::Draw(TCanvas& canvas, const TRect& aRect, int clipWidth, int x, int y
   iMgr.Reset(x, x + Width);
   iMgr.ClipWidth = clipWidth;
   DrawYY = y;
+  const auto [first, last] = paintIndex_.ToDraw(MasterList, Count(), aRect);
   int bottom = y;
-  for (const auto& section : *this) bottom = section->Draw(canvas, aRect, iMgr, x, xRef, yRef);
+  for (std::size_t i = first; i < last; ++i) bottom = Items(i)->Draw(canvas, aRect, iMgr, x, xRef, yRef);
+  if (MasterList) MasterList->PaintVisits += last - first;
+  if (last < Count()) bottom = SumCoordinates(Items(Count() - 1)->ContentTop, Items(Count() - 1)->SectionHeight);
   return bottom;
 }
 

@@ -6,6 +6,7 @@
 
 #include "html/free_list.h"
 #include "html/indent_manager.h"
+#include "html/paint_index.h"
 #include "html/section_base.h"
 
 namespace lark {
@@ -89,6 +90,9 @@ class TCell : public TCellBasic {
 
   int Width = 0;
   int DrawYY = 0;
+
+ private:
+  TPaintIndex paintIndex_;  // the sections as the last layout placed them
 };
 
 }  // namespace lark

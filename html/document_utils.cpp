@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/core/exception.h"
 #include "platform/core/string_routines.h"
 #include "platform/graphics/gdi.h"
 
@@ -30,7 +29,11 @@ void DecodePercent(std::string& s) {
     if (i + 2 >= s.size()) break;
     const int high = HexDigitValue(s[i + 1]);
     const int low = HexDigitValue(s[i + 2]);
-    if (high < 0 || low < 0) throw EConvertError("'" + s.substr(i + 1, 2) + "' is not a valid hexadecimal value");
+    if (high < 0 || low < 0) {
+      // Not an escape: a file may be named "100%.html".
+      decoded += '%';
+      continue;
+    }
     decoded += static_cast<char>(high * 16 + low);
     i += 2;
   }

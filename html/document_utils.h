@@ -18,8 +18,8 @@ namespace lark {
 
 // Replaces "%hh" escapes, each once, left to right ("%2541" gives "%41"). A
 // "%" in the first position stops the decoding (the text is taken as not
-// escaped), as does a "%" with fewer than two characters after it. A pair
-// that is not hexadecimal raises EConvertError.
+// escaped), as does a "%" with fewer than two characters after it. A "%"
+// not followed by two hexadecimal digits stays as it is.
 void DecodePercent(std::string& s);
 void ReplaceCharInString(char oldChar, char newChar, std::string& s);
 

@@ -59,6 +59,7 @@ class TFloatingObj : public TIDObject {
   bool PercentWidth = false;
   std::string Title;
   std::string Alt;
+  int TextCodePage = 0;  // of the title and ALT text, as the element's text; 0: the system's
   std::int32_t DrawXX = 0, DrawYY = 0;  // where it was last drawn
   // Set by layout: the X of a floating object relative to the cell's left
   // edge (spaces included), and the Y of the line that holds it.

@@ -126,11 +126,17 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList& masterList, const TAt
   const TAttribute* type = attributes.Find(TypeSy);
   const std::string kind = type ? LowerCase(type->Name) : std::string();
   Which = kind == "submit" ? Submit : kind == "reset" ? Reset : Plain;
+  hasType_ = !kind.empty();
   auto button = std::make_unique<TButton>(nullptr);
   const char* caption = Which == Submit ? "Submit" : Which == Reset ? "Reset" : "Button";
   button->SetCaption(attributes.Find(ValueSy) ? ToWidget(Value) : caption);
   button->OnClick = [this](TObject*) { Clicked(); };
   SetControl(std::move(button));
+}
+
+void TButtonFormControlObj::TakeButtonElement(const std::string& label) {
+  if (Which == Plain && !hasType_) Which = Submit;
+  if (!label.empty()) Button().SetCaption(ToWidget(label));
 }
 
 TButton& TButtonFormControlObj::Button() const { return static_cast<TButton&>(*GetControl()); }

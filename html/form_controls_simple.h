@@ -40,6 +40,9 @@ class TButtonFormControlObj : public THtmlFormControl {
  public:
   enum TWhich { Submit, Reset, Plain };
   TButtonFormControlObj(TSectionList& masterList, const TAttributeList& attributes, int codePage);
+  // A BUTTON element rather than an INPUT: it submits unless its TYPE says
+  // otherwise, and shows its content as its caption.
+  void TakeButtonElement(const std::string& label);
   void SetHeightWidth(TCanvas& canvas) override;
   void Draw(TCanvas& canvas, int x1, int y1) override;
   [[nodiscard]] TButton& Button() const;
@@ -48,6 +51,7 @@ class TButtonFormControlObj : public THtmlFormControl {
 
  private:
   void Clicked();
+  bool hasType_ = false;
 };
 
 // INPUT checkbox.

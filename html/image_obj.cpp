@@ -25,6 +25,13 @@ namespace {
 
 constexpr int kPlaceholderInset = 4;
 constexpr int kPlaceholderMinimum = 24;
+
+// The ALT text of a picture not (yet) shown, in the element's code page.
+void UsePlaceholderFont(TFont& font, int codePage) {
+  font.SetName("Arial");
+  font.SetSize(8);
+  font.SetCodePage(codePage);
+}
 constexpr int kFloatSpace = 3;
 constexpr int kMaxImageSpace = 40;
 
@@ -177,6 +184,7 @@ TImageObj::~TImageObj() {
 }
 
 void TImageObj::ProcessProperties(const TProperties& prop) {
+  TextCodePage = prop.CodePage();
   auto applyAlignment = [&] {
     AlignmentType align = ANone;
     if (prop.GetVertAlign(align)) {
@@ -240,6 +248,7 @@ std::unique_ptr<TFloatingObj> TImageObj::CreateCopy(TSectionList& list) const {
   copy->NoBorder = NoBorder;
   copy->HasBorder = HasBorder;
   copy->Alt = Alt;
+  copy->TextCodePage = TextCodePage;
   copy->IsMap = IsMap;
   copy->Transparent = Transparent;
   copy->bitmap_ = bitmap_;
@@ -327,8 +336,7 @@ void TImageObj::SizeFor(TCanvas& canvas, int availableWidth) {
   }
   if (placeholder && !ImageKnown) {
     const TFont oldFont = canvas.Font();
-    canvas.Font().SetName("Arial");
-    canvas.Font().SetSize(8);
+    UsePlaceholderFont(canvas.Font(), TextCodePage);
     const TSize text = canvas.TextExtent(Alt);
     canvas.SetFont(oldFont);
     ObjWidth = std::max(ObjWidth, ClampSide(std::int64_t{text.cx} + 2 + kPlaceholderMinimum));
@@ -385,8 +393,7 @@ void TImageObj::DoDraw(TCanvas& canvas, int x, int y) {
 void TImageObj::DrawPlaceholderText(TCanvas& canvas, int x, int y, TColor color) {
   if (Alt.empty()) return;
   const TFont oldFont = canvas.Font();
-  canvas.Font().SetName("Arial");
-  canvas.Font().SetSize(8);
+  UsePlaceholderFont(canvas.Font(), TextCodePage);
   canvas.Font().SetColor(color);
   const int oldMode = SetBkMode(canvas, TRANSPARENT);
   const unsigned oldAlign = SetTextAlign(canvas, TA_TOP | TA_LEFT);

@@ -13,6 +13,7 @@ void IndentManagerBasic::Clear() {
   leftFloats_.Clear();
   rightFloats_.Clear();
   CurrentID = nullptr;
+  lastFloatTop_ = kNoFloatTop;
 }
 
 void IndentManagerBasic::Reset(int lf, int rt) {
@@ -21,23 +22,41 @@ void IndentManagerBasic::Reset(int lf, int rt) {
   CurrentID = nullptr;
 }
 
-int IndentManagerBasic::LeftIndent(int y) const {
-  int x = -99999;
+bool IndentManagerBasic::BlockLeft(int y, int& x) const {
+  bool found = false;
   for (const IndentRec& rec : L)
-    if (Applies(rec, y)) x = std::max(x, rec.X);
-  int edge = 0;
-  if (leftFloats_.EdgeAt(y, edge)) x = std::max(x, edge);
-  if (x == -99999) x = 0;
+    if (Applies(rec, y) && (!found || rec.X > x)) {
+      x = rec.X;
+      found = true;
+    }
+  return found;
+}
+
+bool IndentManagerBasic::BlockRight(int y, int& x) const {
+  bool found = false;
+  for (const IndentRec& rec : R)
+    if (Applies(rec, y) && (!found || rec.X < x)) {
+      x = rec.X;
+      found = true;
+    }
+  return found;
+}
+
+// Edges are found or not: no X stands for "none", so boxes far out to the
+// side keep their room.
+int IndentManagerBasic::LeftIndent(int y) const {
+  int x = 0, edge = 0;
+  const bool block = BlockLeft(y, x);
+  if (leftFloats_.EdgeAt(y, edge)) x = block ? std::max(x, edge) : edge;
   return SumCoordinates(x, LfEdge);
 }
 
 int IndentManagerBasic::RightSide(int y) const {
-  int x = 99999;
-  for (const IndentRec& rec : R)
-    if (Applies(rec, y)) x = std::min(x, rec.X);
-  int edge = 0;
-  if (rightFloats_.EdgeAt(y, edge)) x = std::min(x, edge);
-  if (x == 99999) return RtEdge;
+  int x = 0, edge = 0;
+  const bool block = BlockRight(y, x);
+  const bool floats = rightFloats_.EdgeAt(y, edge);
+  if (floats) x = block ? std::min(x, edge) : edge;
+  if (!block && !floats) return RtEdge;
   return SumCoordinates(x, LfEdge);
 }
 
@@ -54,6 +73,21 @@ int IndentManagerBasic::GetNextWiderY(int y) const {
   const int none = IndentRec::kOpen + 1;
   const int next = std::min(leftFloats_.NextBottomBelow(y, none), rightFloats_.NextBottomBelow(y, none));
   return next == none ? y : next;
+}
+
+int IndentManagerBasic::FloatTop(int y, int width) const {
+  int top = std::max(y, lastFloatTop_);
+  int left = 0, right = 0;
+  const int blockLeft = BlockLeft(top, left) ? SumCoordinates(left, LfEdge) : LfEdge;
+  const int blockRight = BlockRight(top, right) ? SumCoordinates(right, LfEdge) : RtEdge;
+  if (width > std::int64_t{blockRight} - blockLeft) return top;
+  // Each step passes a float bottom, and later floats start no higher.
+  while (width > std::int64_t{RightSide(top)} - LeftIndent(top)) {
+    const int next = GetNextWiderY(top);
+    if (next == top) break;
+    top = next;
+  }
+  return top;
 }
 
 int IndentManagerBasic::FloatBottomSince(const TState& state, int none) const {
@@ -88,10 +122,12 @@ void IndentManagerBasic::RestoreState(const TState& state) {
   leftFloats_.Truncate(state.LeftFloats);
   rightFloats_.Truncate(state.RightFloats);
   CurrentID = state.CurrentID;
+  lastFloatTop_ = state.LastFloatTop;
 }
 
 void IndentManagerBasic::AddFloat(bool left, int x, int yt, int yb) {
   (left ? leftFloats_ : rightFloats_).Add({x, yt, yb});
+  lastFloatTop_ = std::max(lastFloatTop_, yt);
 }
 
 int ClearSpace(const IndentManagerBasic& iMgr, int clear, int y) {
@@ -107,18 +143,21 @@ int ClearSpace(const IndentManagerBasic& iMgr, int clear, int y) {
   }
 }
 
-void IndentManager::Update(int y, TFloatingObj& image) {
+int IndentManager::Update(int y, TFloatingObj& image) {
   const int w = SumCoordinates(image.ImageWidth, image.HSpaceL, image.HSpaceR);
   const int h = SumCoordinates(image.ImageHeight, image.VSpaceT, image.VSpaceB);
+  if (!image.Floats()) return y;
+  const int top = FloatTop(y, w);
   if (image.ObjAlign == aLeft) {
-    const int x = SumCoordinates(LeftIndent(y), -static_cast<std::int64_t>(LfEdge));
+    const int x = SumCoordinates(LeftIndent(top), -static_cast<std::int64_t>(LfEdge));
     image.Indent = SumCoordinates(x, image.HSpaceL);
-    AddFloat(true, SumCoordinates(x, w), y, SumCoordinates(y, h));
-  } else if (image.ObjAlign == aRight) {
-    const int x = SumCoordinates(RightSide(y), -static_cast<std::int64_t>(LfEdge), -static_cast<std::int64_t>(w));
+    AddFloat(true, SumCoordinates(x, w), top, SumCoordinates(top, h));
+  } else {
+    const int x = SumCoordinates(RightSide(top), -static_cast<std::int64_t>(LfEdge), -static_cast<std::int64_t>(w));
     image.Indent = SumCoordinates(x, image.HSpaceL);
-    AddFloat(false, x, y, SumCoordinates(y, h));
+    AddFloat(false, x, top, SumCoordinates(top, h));
   }
+  return top;
 }
 
 void IndentManager::AddFloatBlock(int y, int x, int height, TFloatSide side) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "html/float_indents.h"
@@ -42,6 +43,10 @@ class IndentManagerBasic {
   void GetClearY(int& cl, int& cr) const;
   // The nearest float bottom below y, or y when none ends lower.
   [[nodiscard]] int GetNextWiderY(int y) const;
+  // Where a float `width` wide that the flow meets at y goes: no higher than
+  // the floats before it, and down past float bottoms until it fits beside
+  // them. One wider than the room without floats stays at the first of these.
+  [[nodiscard]] int FloatTop(int y, int width) const;
   // New open indents owned by CurrentID, from y down; they return their index.
   std::size_t AddLeft(int x, int y);
   std::size_t AddRight(int x, int y);
@@ -53,12 +58,13 @@ class IndentManagerBasic {
     std::size_t LeftCount, RightCount;
     std::size_t LeftFloats, RightFloats;
     const void* CurrentID;
+    int LastFloatTop;
   };
   // The lowest bottom of the floats placed since `state` was saved (`none`
   // when there are none).
   [[nodiscard]] int FloatBottomSince(const TState& state, int none) const;
   [[nodiscard]] TState SaveState() const {
-    return {L.size(), R.size(), leftFloats_.Count(), rightFloats_.Count(), CurrentID};
+    return {L.size(), R.size(), leftFloats_.Count(), rightFloats_.Count(), CurrentID, lastFloatTop_};
   }
   void RestoreState(const TState& state);
 
@@ -79,6 +85,12 @@ class IndentManagerBasic {
   void AddFloat(bool left, int x, int yt, int yb);
 
  private:
+  // The open blocks' edges at y, relative to LfEdge; false when none applies.
+  [[nodiscard]] bool BlockLeft(int y, int& x) const;
+  [[nodiscard]] bool BlockRight(int y, int& x) const;
+
+  int lastFloatTop_ = kNoFloatTop;
+  static constexpr int kNoFloatTop = std::numeric_limits<int>::min();
   TFloatIndents leftFloats_{true};
   TFloatIndents rightFloats_{false};
 };
@@ -91,8 +103,9 @@ enum class TFloatSide { Left, Right };
 
 class IndentManager : public IndentManagerBasic {
  public:
-  // Places a floating image at y on its side and keeps the text clear of it.
-  void Update(int y, TFloatingObj& image);
+  // Places a floating image met at y on its side (lower where it does not
+  // fit, see FloatTop) and keeps the text clear of it; returns its top.
+  int Update(int y, TFloatingObj& image);
   // A floating box on its side whose outer edge facing the text stands at x,
   // from y down for `height`.
   void AddFloatBlock(int y, int x, int height, TFloatSide side);

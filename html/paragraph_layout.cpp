@@ -134,6 +134,7 @@ class TSectionLayout {
   [[nodiscard]] int ClearSpace() const;
   void PlaceLeadingFloats(int start);
   [[nodiscard]] int CountForLine(int start, int left, int right, int& maxWidth, bool& retryLower);
+  [[nodiscard]] int OverflowingWord(int start, int from, int left, int& maxWidth);
   void FinishLine(int start, int n, int left, int right);
   void SizeLineForObjects(LineRec& line);
   void SizeLineForControl(LineRec& line, TFormControlObj& control);
@@ -152,18 +153,26 @@ class TSectionLayout {
   int lineFloatHeight_ = 0;
   int nextHardBreak_ = -1;  // the first hard break at or after the line start, or Len
   std::pair<int, int> leadingFloats_{-1, -1};  // a line's start, and how far its leading floats were placed
+  bool lastWasSpacer_ = false;  // the last line record is a spacer
 };
 
 int TSectionLayout::ClearSpace() const { return lark::ClearSpace(iMgr_, s_.Style.ClearAttr, y_); }
 
 void TSectionLayout::InsertSpacer(int height) {
+  curY_ = SumCoordinates(curY_, height);
+  s_.SectionHeight = SumCoordinates(s_.SectionHeight, height);
+  // Text stepping down past many floats grows one spacer, not one per float.
+  if (lastWasSpacer_) {
+    LineRec& spacer = s_.lines_.back();
+    spacer.LineHt = spacer.LineImgHt = SumCoordinates(spacer.LineHt, height);
+    return;
+  }
   LineRec line;
   line.Start = 0;
   line.LineHt = line.LineImgHt = height;
-  line.Y = curY_;
+  line.Y = SumCoordinates(curY_, -static_cast<std::int64_t>(height));
   s_.lines_.push_back(line);
-  curY_ = SumCoordinates(curY_, height);
-  s_.SectionHeight = SumCoordinates(s_.SectionHeight, height);
+  lastWasSpacer_ = true;
 }
 
 void TSectionLayout::PlaceLeadingFloats(int start) {
@@ -179,11 +188,10 @@ void TSectionLayout::PlaceLeadingFloats(int start) {
     TFloatingObj* object = s_.ObjectAt(i);
     if (!object || !object->Floats()) break;
     if (object->YValue != kNotLaidOut) continue;  // placed already
-    iMgr_.Update(curY_, *object);
-    object->YValue = curY_;
-    const int height = SumCoordinates(object->ImageHeight, object->VSpaceT, object->VSpaceB);
-    lineFloatHeight_ = std::max(lineFloatHeight_, height);
-    floatBottom_ = std::max(floatBottom_, SumCoordinates(curY_, height));
+    object->YValue = iMgr_.Update(curY_, *object);
+    const int bottom = SumCoordinates(object->YValue, object->ImageHeight, object->VSpaceT, object->VSpaceB);
+    lineFloatHeight_ = std::max(lineFloatHeight_, SumCoordinates(bottom, -static_cast<std::int64_t>(curY_)));
+    floatBottom_ = std::max(floatBottom_, bottom);
   }
 }
 
@@ -213,9 +221,12 @@ int TSectionLayout::CountForLine(int start, int left, int right, int& maxWidth, 
       retryLower = true;
       return 0;
     }
-    // Nothing fits and nothing ends lower: take one character so that the
-    // layout always advances.
-    return std::max(1, s_.NextCharStart(start) - start);
+    // Nothing fits and nothing ends lower: the first word overflows, or
+    // the first character where text breaks between any two.
+    const TFontObj* first = s_.Fonts.GetFontObjAt(start);
+    if (s_.DoubleByte && first && IsDoubleByteCharset(first->Font().Charset()))
+      return s_.NextCharStart(start) - start;
+    return OverflowingWord(start, start, left, maxWidth);
   }
 
   const int last = start + n - 1;
@@ -248,8 +259,15 @@ int TSectionLayout::CountForLine(int start, int left, int right, int& maxWidth, 
     retryLower = true;
     return 0;
   }
-  // One word wider than the room: it overflows the line.
-  int end = next;
+  return OverflowingWord(start, next, left, maxWidth);
+}
+
+// One word wider than the room, from `start`, whose first `from - start`
+// bytes fit: it overflows the line, which ends after it (at least one
+// character, so that the layout always advances).
+int TSectionLayout::OverflowingWord(int start, int from, int left, int& maxWidth) {
+  const int len = s_.Len;
+  int end = from;
   while (end < len) {
     const char c = s_.Buff[end];
     if ((c == '-' || c == '?') && !s_.NoBreakAt(end)) {
@@ -259,6 +277,7 @@ int TSectionLayout::CountForLine(int start, int left, int right, int& maxWidth, 
     if ((IsObjectOrMarker(c) || c == kBreakChar || c == ' ') && !s_.NoBreakAt(end)) break;
     ++end;
   }
+  if (end == start) end = s_.NextCharStart(start);
   end = SkipBlanks(end);
   if (end < len && s_.Buff[end] == kBreakChar) ++end;
   maxWidth = std::max(maxWidth, SumCoordinates(s_.TextWidth(canvas_, start, end - start), left,
@@ -318,9 +337,10 @@ void TSectionLayout::FinishLine(int start, int n, int left, int right) {
   line.Start = start;
   line.Ln = n;
   line.Y = curY_;
-  const bool onlyControls = std::all_of(s_.Buff.begin() + start, s_.Buff.begin() + start + n, [](char c) {
-    return c == kMarkerChar || c == kObjectChar || c == kBreakChar;
-  });
+  // A line of floats and marks alone takes no text height; one that a line
+  // break ends is a line of text, empty or not, so <br><br> leaves a blank line.
+  const bool onlyControls = std::all_of(s_.Buff.begin() + start, s_.Buff.begin() + start + n,
+                                        [](char c) { return c == kMarkerChar || c == kObjectChar; });
   if (!onlyControls) {
     int first = 0;
     (void)s_.Fonts.GetFontObjAt(start, first);
@@ -379,11 +399,10 @@ void TSectionLayout::FinishLine(int start, int n, int left, int right) {
     const int i = static_cast<int>(at - text);
     TFloatingObj* object = s_.ObjectAt(i);
     if (!object || !object->Floats() || object->YValue != kNotLaidOut) continue;
-    iMgr_.Update(curY_, *object);
-    object->YValue = curY_;
-    const int h = SumCoordinates(object->ImageHeight, object->VSpaceT, object->VSpaceB);
-    floatBottom_ = std::max(floatBottom_, SumCoordinates(curY_, h));
-    line.LineImgHt = std::max(line.LineImgHt, SumCoordinates(curY_, h, -static_cast<std::int64_t>(line.Y)));
+    object->YValue = iMgr_.Update(curY_, *object);
+    const int bottom = SumCoordinates(object->YValue, object->ImageHeight, object->VSpaceT, object->VSpaceB);
+    floatBottom_ = std::max(floatBottom_, bottom);
+    line.LineImgHt = std::max(line.LineImgHt, SumCoordinates(bottom, -static_cast<std::int64_t>(line.Y)));
   }
   s_.lines_.push_back(line);
 }
@@ -427,6 +446,7 @@ int TSectionLayout::Run(int& maxWidth) {
       continue;
     }
     FinishLine(start, n, left, right);
+    lastWasSpacer_ = false;
     start += n;
     firstLine = false;
   }
@@ -473,7 +493,8 @@ int TPreFormated::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, i
     StartCurs = curs;
     lines_.clear();
     const TFontObj* run = Fonts.Empty() ? nullptr : Fonts[0];
-    SectionHeight = DrawHeight = run ? run->Font().Size() : 0;  // an empty line keeps its font's height
+    // An empty line is as tall as a line of its font would be.
+    SectionHeight = DrawHeight = run ? std::max(run->FontHeight, Style.LineHeight) : 0;
     ContentBot = DrawBot = SumCoordinates(y, SectionHeight);
     maxWidth = 0;
     return SectionHeight;

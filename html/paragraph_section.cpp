@@ -65,6 +65,8 @@ TSection::~TSection() {
   // must go while this section still knows its document.
   Fonts.Clear();
   Images.Clear();
+  if (ParentSectionList)
+    for (const auto& anchor : Anchors) ParentSectionList->ForgetObject(anchor.get());
   ForgetKeptMeasurements();
   if (ParentSectionList && !ParentSectionList->IsCopy)
     for (const TFormControlObj* control : FormControls) ParentSectionList->ForgetFormControl(control);
@@ -219,6 +221,11 @@ int TSection::ObjectWidth(int pos) const {
 
 TFloatingObj* TSection::ObjectAt(int pos) const { return AtTextPosition(Images, pos); }
 
+TTextAnchor& TSection::AddAnchor() {
+  HasAnchor = true;  // kept even while it holds no text: the anchor stands there
+  return *Anchors.emplace_back(std::make_unique<TTextAnchor>(*this, static_cast<int>(Buff.size())));
+}
+
 void TSection::RemoveCharacters(const std::vector<int>& removed) {
   if (removed.empty()) return;
   const std::vector<IndexEntry> runs = std::exchange(sourceRuns_, {});
@@ -258,6 +265,7 @@ void TSection::RemoveCharacters(const std::vector<int>& removed) {
   if (Brk) Brk->resize(kept);
   for (const auto& object : Images) object->Pos -= RemovedBefore(removed, object->Pos);
   for (TFormControlObj* control : FormControls) control->Pos -= RemovedBefore(removed, control->Pos);
+  for (const auto& anchor : Anchors) anchor->Offset -= RemovedBefore(removed, anchor->Offset);
   Fonts.RemoveCharacters(removed);
 }
 

@@ -11,6 +11,7 @@
 #include "html/form_control.h"
 #include "html/free_list.h"
 #include "html/section_base.h"
+#include "html/text_anchor.h"
 
 namespace lark {
 
@@ -90,6 +91,8 @@ class TSection : public TSectionBase {
   TFloatingObj* AddObject(std::unique_ptr<TFloatingObj> object, int sourcePos);
   // A form control at the end of the text; the control belongs to its form.
   void AddFormControl(TFormControlObj* control, int sourcePos);
+  // An anchor at the current end of the text, for an ID or anchor name.
+  TTextAnchor& AddAnchor();
   // Collapses white space; builds the source index. Once, before layout.
   virtual void Finish();
 
@@ -120,6 +123,7 @@ class TSection : public TSectionBase {
   TFontList Fonts;
   TFreeList<TFloatingObj> Images;
   std::vector<TFormControlObj*> FormControls;  // owned by their forms
+  std::vector<std::unique_ptr<TTextAnchor>> Anchors;  // listed in the document's ID list
   TParagraphStyle Style;
   bool DoubleByte = false;
   bool HasAnchor = false;  // an anchor name or ID points into it

@@ -343,6 +343,11 @@ void TProperties::SetProp(int index, TPropValue value) {
   stamp_ = DerivedStamp(before, index, values.props[i]);
 }
 
+void TProperties::MarkImportant(int index) {
+  OwnValues().important.at(static_cast<std::size_t>(index)) = true;
+  Changed();
+}
+
 void TProperties::SetPropertyValue(TPropValue Value, int Index) {
   if (Index < 0 || Index >= css::PropCount || IsSet(Index)) return;
   const std::uint64_t before = stamp_;
@@ -441,6 +446,7 @@ void TProperties::Inherit(const TProperties& Parent) {
     if (IsBoxLength(i)) values_->props[index] = NullValue;
   }
   values_->set.fill(false);
+  values_->important.fill(false);
   bgColor_ = Parent.bgColor_;
   charSet_ = Parent.charSet_;
   codePage_ = Parent.codePage_;
@@ -479,9 +485,12 @@ void TProperties::Merge(const TProperties& source) {
     const TPropValue& value = source.values_->props[static_cast<std::size_t>(i)];
     if (!source.IsSet(i) || IsEmpty(value)) continue;
     if (IsBoxLength(i) && AsInt(value) && *AsInt(value) == NullValue) continue;
+    const bool important = source.IsImportant(i);
+    if (IsImportant(i) && !important) continue;
     TValues& values = OwnValues();
     values.props[static_cast<std::size_t>(i)] = value;
     values.set[static_cast<std::size_t>(i)] = true;
+    values.important[static_cast<std::size_t>(i)] = important;
     if (fontInfos_) MergeIntoFontInfos(i, value);
   }
   Changed();
@@ -535,10 +544,17 @@ void TProperties::MergeIntoFontInfos(int index, const TPropValue& value) {
 void TProperties::MergeDescendantRules(const TStyleList& styles,
                                        const std::vector<const TProperties*>& ancestors,
                                        const std::string& prefix) {
+  if (prefix.empty()) return;  // no element selector: nothing to find, and not every key to scan
   const TStyleList::Entries& entries = styles.Items();
   for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
        ++it) {
-    const std::vector<TSimpleSelector> selectors = SplitDescendantKey(it->first);
+    // The element's selector may go on with a class, an ID or a pseudo
+    // class ("p.tip", "a:link"); a longer name ("pre" after "p") is another.
+    const std::string& key = it->first;
+    if (key.size() <= prefix.size() || std::string_view(" .#:").find(key[prefix.size()]) == std::string_view::npos ||
+        key.find(' ') == std::string::npos)
+      continue;
+    const std::vector<TSimpleSelector> selectors = SplitDescendantKey(key);
     if (selectors.size() < 2 || !selectors[0].Matches(PropTag, PropClass, PropID, PropPseudo)) continue;
     std::size_t next = 1;
     for (const TProperties* ancestor : ancestors)
@@ -592,7 +608,7 @@ void TProperties::CombineWith(const TStyleList& styles, const std::vector<const 
       merge(tag + "." + cls + "#" + id + ":" + pseudo);
     }
   }
-  MergeDescendantRules(styles, ancestors, tag + " ");
+  MergeDescendantRules(styles, ancestors, tag);
   if (hasClass) MergeDescendantRules(styles, ancestors, "." + cls);
   if (!id.empty()) MergeDescendantRules(styles, ancestors, "#" + id);
   if (styleAttr) Merge(*styleAttr);

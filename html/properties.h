@@ -136,6 +136,10 @@ class TProperties {
   [[nodiscard]] bool IsSet(int index) const { return values_->set.at(static_cast<std::size_t>(index)); }
   // Stores a value and marks it set, whether or not it was set before.
   void SetProp(int index, TPropValue value);
+  // An "!important" value: in the cascade only another important value
+  // replaces it, whichever rule comes later or is more specific.
+  [[nodiscard]] bool IsImportant(int index) const { return values_->important.at(static_cast<std::size_t>(index)); }
+  void MarkImportant(int index);
   // Stores a value only when the property is not yet set; a link's font
   // infos follow font-family, font-size and color.
   void SetPropertyValue(TPropValue Value, int Index);
@@ -245,6 +249,7 @@ class TProperties {
   struct TValues {
     std::array<TPropValue, css::PropCount> props;
     std::array<bool, css::PropCount> set{};
+    std::array<bool, css::PropCount> important{};
     // The box values as of the state stamped boxStamp (equal stamps, equal
     // values), made for the first block and handed to the others.
     mutable std::uint64_t boxStamp = 0;

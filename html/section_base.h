@@ -71,6 +71,10 @@ class TSectionBase : public TIDObject {
   // afresh); a section that changes during a pass calls InvalidateMinMax.
   void CachedMinMaxWidth(TCanvas& canvas, int& min, int& max);
   void InvalidateMinMax() { minMaxPass_ = 0; }
+  // The band the section paints in, as its last layout left it: a paint
+  // looks only at sections whose band meets its clip.
+  [[nodiscard]] virtual int PaintTop() const { return DrawTop; }
+  [[nodiscard]] virtual int PaintBottom() const { return DrawBot; }
   // Asked by a cell before it takes the section: a paragraph finishes its
   // text and answers false when nothing of it would show.
   [[nodiscard]] virtual bool KeepInCell() { return true; }

@@ -184,6 +184,9 @@ class TSectionList : public TCell, public TTextPositionLocator {
   bool PrintMonochromeBlack = true;
   bool LinksActive = false;
   int YOff = 0;
+  // Sections and table rows the last paint looked at: what a paint costs,
+  // for tests and benches.
+  std::size_t PaintVisits = 0;
   bool YOffChange = false;
   int SelB = 0, SelE = 0;
   std::string PreFontName;

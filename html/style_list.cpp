@@ -69,11 +69,13 @@ void TStyleList::ModifyLinkColor(const std::string& Pseudo, TColor Color) {
   if (TProperties* entry = Find("::" + Pseudo)) entry->SetProp(css::Color, Color);
 }
 
-void TStyleList::AddModifyProp(const std::string& Selector, const std::string& Property, const std::string& Value) {
+void TStyleList::AddModifyProp(const std::string& Selector, const std::string& Property, const std::string& Value,
+                               bool Important) {
   const int index = PropertyIndex(LowerCase(Trim(Property)));
   if (index < 0) return;
   ++version_;
   TProperties& entry = Entry(Selector);
+  if (entry.IsImportant(index) && !Important) return;
   if (index == css::Color) {
     TColor color = 0;
     if (ColorFromString(Value, false, color)) {
@@ -92,7 +94,8 @@ void TStyleList::AddModifyProp(const std::string& Selector, const std::string& P
     hoverStyles_ = true;
     if (onHoverStyle_) onHoverStyle_();
   }
-  if (Selector == "a") AddModifyProp("::link", Property, Value);
+  if (Important) entry.MarkImportant(index);
+  if (Selector == "a") AddModifyProp("::link", Property, Value, Important);
 }
 
 void TStyleList::Initialize(const std::string& fontName, const std::string& preFontName, int marginLeft,

@@ -41,8 +41,10 @@ class TStyleList {
   // A new entry under `Key` with a copy of the values of `Props`.
   TProperties* AddDuplicate(const std::string& Key, const TProperties& Props);
   // The style parser's entry: sets one property, by CSS name, of the rule for
-  // `Selector`, creating the rule when it is new.
-  void AddModifyProp(const std::string& Selector, const std::string& Property, const std::string& Value);
+  // `Selector`, creating the rule when it is new. A property made important
+  // stays as it is for later declarations that are not.
+  void AddModifyProp(const std::string& Selector, const std::string& Property, const std::string& Value,
+                     bool Important = false);
   // The colour of the link state `Pseudo` ("link", "visited", "hover").
   void ModifyLinkColor(const std::string& Pseudo, TColor Color);
   // The sequence number of the next descendant rule, as fixed-width decimal

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 constexpr int CR = 13, LF = 10;
+// "@media" blocks read inside one another; deeper ones are passed over.
+constexpr int kMaxMediaDepth = 8;
 
 [[nodiscard]] bool IsLetterOrDigit(int c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -40,6 +42,21 @@ constexpr int CR = 13, LF = 10;
   if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
     return text.substr(1, text.size() - 2);
   return text;
+}
+
+// Takes a trailing "!important" (any case, blanks allowed after the "!")
+// off a declaration's value; true when there was one.
+[[nodiscard]] bool TakeImportance(std::string& value) {
+  std::string_view text = value;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  constexpr std::string_view kWord = "important";
+  if (text.size() < kWord.size() || LowerCase(text.substr(text.size() - kWord.size())) != kWord) return false;
+  text.remove_suffix(kWord.size());
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.back() != '!') return false;
+  text.remove_suffix(1);
+  value.resize(text.size());
+  return true;
 }
 
 // An address from a linked sheet: a full URL stays; against a URL base it is
@@ -156,19 +173,22 @@ class TDeclarationList {
  public:
   TDeclarationList() { latest_.fill(kNone); }
 
-  void Add(const std::string& property, const std::string& value) {
+  void Add(const std::string& property, const std::string& value, bool important) {
     const int index = PropertyIndex(property);
     if (index < 0 || !TakesEffect(index, value)) return;
     std::size_t& latest = latest_[static_cast<std::size_t>(index)];
-    if (latest != kNone) items_[latest].Live = false;
+    if (latest != kNone) {
+      if (items_[latest].Important && !important) return;
+      items_[latest].Live = false;
+    }
     latest = items_.size();
-    items_.push_back({property, value, true});
+    items_.push_back({property, value, important, true});
   }
   [[nodiscard]] bool Empty() const { return items_.empty(); }
   template <typename Visit>
   void ForEach(const Visit& visit) const {
     for (const Declaration& declaration : items_)
-      if (declaration.Live) visit(declaration.Property, declaration.Value);
+      if (declaration.Live) visit(declaration.Property, declaration.Value, declaration.Important);
   }
 
  private:
@@ -190,6 +210,7 @@ class TDeclarationList {
 
   struct Declaration {
     std::string Property, Value;
+    bool Important;
     bool Live;
   };
   std::vector<Declaration> items_;
@@ -204,15 +225,7 @@ class TSheetParser {
   // Reads rules until "<" or the end; returns the character it stopped at.
   int Parse() {
     if (!SkipOpening()) return reader_.Ch();
-    while (!AtEnd()) {
-      if (reader_.Ch() == '@') {
-        ReadAtRule();
-      } else {
-        ReadRule();
-      }
-      // A trailing HTML comment closer, "-->".
-      while (reader_.Ch() == ' ' || reader_.Ch() == '-' || reader_.Ch() == '>') reader_.Next();
-    }
+    ReadRules(0);
     return reader_.Ch();
   }
 
@@ -235,15 +248,68 @@ class TSheetParser {
     }
   }
 
-  // "@" rules are skipped: up to ";", or a block up to its first "}".
-  void ReadAtRule() {
-    while (reader_.Ch() != ';' && reader_.Ch() != '{' && !AtEnd()) reader_.Next();
-    if (reader_.Ch() == '{') {
-      while (reader_.Ch() != '}' && !AtEnd()) reader_.Next();
-      if (reader_.Ch() == '}') reader_.Next();
-    } else if (reader_.Ch() == ';') {
+  // Rules up to "<" or the end, and inside an "@media" block up to its "}"
+  // (consumed). `depth` counts the blocks around.
+  void ReadRules(int depth) {
+    while (!AtEnd()) {
+      if (reader_.Ch() == '}' && depth > 0) {
+        reader_.Next();
+        return;
+      }
+      if (reader_.Ch() == '@')
+        ReadAtRule(depth);
+      else if (reader_.Ch() == '}')
+        reader_.Next();  // a stray "}" closes nothing and takes no rule with it
+      else
+        ReadRule();
+      // A trailing HTML comment closer, "-->".
+      while (reader_.Ch() == ' ' || reader_.Ch() == '-' || reader_.Ch() == '>') reader_.Next();
+    }
+  }
+
+  // "@media" for the screen reads its rules; every other "@" rule (print,
+  // other media, @import, @font-face, @page...) is passed over whole: up to
+  // ";", or its block with the blocks inside it.
+  void ReadAtRule(int depth) {
+    std::string prelude;
+    while (reader_.Ch() != ';' && reader_.Ch() != '{' && reader_.Ch() != '}' && !AtEnd()) {
+      prelude += static_cast<char>(reader_.Ch());
       reader_.Next();
     }
+    if (reader_.Ch() == ';') {
+      reader_.Next();
+    } else if (reader_.Ch() == '{') {
+      reader_.Next();
+      if (depth < kMaxMediaDepth && IsScreenMedia(prelude))
+        ReadRules(depth + 1);
+      else
+        SkipBlock();
+    }
+  }
+
+  // After a "{": everything up to its matching "}" (consumed).
+  void SkipBlock() {
+    for (int open = 1; !AtEnd();) {
+      const int c = reader_.Ch();
+      reader_.Next();
+      if (c == '{') ++open;
+      if (c == '}' && --open == 0) return;
+    }
+  }
+
+  // "@media" whose list holds "screen" or "all" (after an "only") with no
+  // condition: the rules that apply to a screen of any size.
+  static bool IsScreenMedia(const std::string& prelude) {
+    const std::string text = LowerCase(prelude);
+    if (!text.starts_with("@media")) return false;
+    for (std::size_t from = 6; from <= text.size();) {
+      const std::size_t comma = std::min(text.find(',', from), text.size());
+      std::string query = Trim(std::string_view(text).substr(from, comma - from));
+      if (query.starts_with("only ")) query = Trim(query.substr(5));
+      if (query == "screen" || query == "all") return true;
+      from = comma + 1;
+    }
+    return false;
   }
 
   void ReadRule() {
@@ -302,7 +368,8 @@ class TSheetParser {
           value += static_cast<char>(reader_.Ch());
           reader_.Next();
         }
-        AddDeclaration(LowerCase(name), Unquote(Trim(value)), declarations);
+        const bool important = TakeImportance(value);
+        AddDeclaration(LowerCase(name), Unquote(Trim(value)), important, declarations);
       }
       reader_.SkipBlanks();
       if (reader_.Ch() == ';') reader_.Next();
@@ -315,10 +382,11 @@ class TSheetParser {
     }
   }
 
-  void AddDeclaration(const std::string& name, const std::string& value, TDeclarationList& declarations) const {
+  void AddDeclaration(const std::string& name, const std::string& value, bool important,
+                      TDeclarationList& declarations) const {
     const TPropertySetter set = [&](const std::string& property, const std::string& text) {
       const bool resolve = !base_.empty() && PosText("url(", text) != npos;
-      declarations.Add(property, resolve ? ResolveUrlValue(text, base_) : text);
+      declarations.Add(property, resolve ? ResolveUrlValue(text, base_) : text, important);
     };
     if (!ExpandShorthand(name, value, set)) set(name, value);
   }
@@ -338,8 +406,8 @@ class TSheetParser {
       }
       keys.push_back(std::move(key));
     }
-    declarations.ForEach([&](const std::string& property, const std::string& value) {
-      for (const std::string& key : keys) styles_.AddModifyProp(key, property, value);
+    declarations.ForEach([&](const std::string& property, const std::string& value, bool important) {
+      for (const std::string& key : keys) styles_.AddModifyProp(key, property, value, important);
     });
   }
 
@@ -390,8 +458,10 @@ void ParseLinkedStyleSheet(TStyleList& StyleList, std::string_view Text, const s
 
 void ParseStyleAttribute(const std::string& Text, TProperties& Props) {
   const std::string text = FoldAttributeCase(Text);
-  const TPropertySetter set = [&Props](const std::string& property, const std::string& value) {
+  bool important = false;
+  const TPropertySetter set = [&Props, &important](const std::string& property, const std::string& value) {
     Props.AddPropertyByName(property, value);
+    if (const int index = PropertyIndex(property); important && index >= 0) Props.MarkImportant(index);
   };
   std::size_t i = 0;
   while (i < text.size()) {
@@ -403,7 +473,9 @@ void ParseStyleAttribute(const std::string& Text, TProperties& Props) {
     const bool hasValue = i < text.size() && text[i] == ':';
     const std::size_t end = std::min(text.find(';', i), text.size());
     if (hasValue) {
-      const std::string value = Unquote(Trim(std::string_view(text).substr(i + 1, end - i - 1)));
+      std::string value(std::string_view(text).substr(i + 1, end - i - 1));
+      important = TakeImportance(value);
+      value = Unquote(Trim(value));
       if (!ExpandShorthand(name, value, set)) set(name, value);
     }
     i = end + 1;  // past the ";" (a declaration without ":" is skipped)

@@ -50,7 +50,7 @@ enum Symb : std::uint8_t {
   TRSy = 79, TREndSy = 80,
   THSy = 81, THEndSy = 82,
   CaptionSy = 90, CaptionEndSy = 91,
-  ButtonSy = 93,
+  ButtonSy = 93, ButtonEndSy = 196,
   InputSy = 94,
   FormSy = 99, FormEndSy = 100,
   TextAreaSy = 106, TextAreaEndSy = 107,

@@ -139,7 +139,10 @@ void ThtmlTable::GiveCellsDefaults() {
 
 // Rebuilds row `row` with its spans spread: a column span becomes covered
 // slots after the cell, and slots that row spans from above cover come in
-// at their columns. pendingRows[c] counts the rows column c is still covered.
+// at their columns. Each cell takes the next free slot, and a column span
+// that would run into a slot covered from above is cut short there, so
+// overlapping spans never lose the table. pendingRows[c] counts the rows
+// column c is still covered.
 bool ThtmlTable::ExpandRow(std::size_t row, std::vector<int>& pendingRows) {
   std::int64_t columns = 0;
   for (const auto& cell : Rows[row]->Cells) columns += cell ? cell->ColSpan : 1;
@@ -170,10 +173,17 @@ bool ThtmlTable::ExpandRow(std::size_t row, std::vector<int>& pendingRows) {
     const int span = cell->ColSpan;
     const int rowSpan = cell->RowSpan;
     out.push_back(std::move(cell));
+    TCellObj& placed = *out.back();
     for (int i = 0; i < span; ++i) {
       const std::size_t column = c + static_cast<std::size_t>(i);
       if (i > 0) {
-        if (covered(column) || out.size() > kMaxTableColumns) return false;  // spans collide: the grid only grows
+        // A row span from above holds this slot: the column span stops
+        // short of it rather than overlap, and the slot stays the other's.
+        if (covered(column)) {
+          placed.ColSpan = i;
+          break;
+        }
+        if (out.size() > kMaxTableColumns) return false;
         out.push_back(nullptr);
       }
       if (pendingRows.size() <= column) pendingRows.resize(column + 1, 0);
@@ -449,6 +459,10 @@ void ThtmlTable::PlaceCells(TCanvas& canvas, int y, int aHeight, int& curs, bool
     }
     rowY = SumCoordinates(rowY, row.RowHeight);
   }
+  rowsReach_.clear();
+  for (const auto& row : Rows)
+    rowsReach_.push_back(std::max(rowsReach_.empty() ? row->Y : rowsReach_.back(),
+                                  SumCoordinates(row->Y, row->SpannedHeight)));
 }
 
 void ThtmlTable::FindColumnWidths(TCanvas& canvas, int newWidth) {

@@ -108,6 +108,13 @@ class ThtmlTable : public TSectionBase {
     return BorderColorLight != clBtnHighlight || BorderColorDark != clBtnShadow;
   }
   void FillGaps(TCanvas& canvas, const TRect& clip, int x, int top);
+  // The first row that reaches down to document Y `y`, its cells' row spans
+  // included: rows above it end higher. A search over the rows as the last
+  // layout placed them (0 when they changed since).
+  [[nodiscard]] std::size_t FirstRowReaching(int y) const;
+  // The first row a paint of `clip` (window coordinates) needs: 0 on a
+  // printed page, where every row has its say in the page breaks.
+  [[nodiscard]] std::size_t FirstRowToDraw(const TRect& clip) const;
   bool HandleRowBreaks(TCellList& row, int pageHeight);
   // Visits the caption and cells in query order until `visit` answers true.
   template <typename Visit>
@@ -116,6 +123,7 @@ class ThtmlTable : public TSectionBase {
   bool tooManyColumns_ = false;
   std::vector<TGridCell> byColSpan_, byRowSpan_;
   std::vector<int> colStarts_;  // the left of each column from the table's left, and the right of the last
+  std::vector<int> rowsReach_;  // the lowest bottom of rows 0..r with their row spans, as last placed
   int layoutX_ = 0;
 };
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "html/document_coordinates.h"
 #include "html/document_utils.h"
 #include "html/section_list.h"
@@ -35,7 +37,9 @@ int ThtmlTable::Draw(TCanvas& canvas, const TRect& aRect, IndentManager&, int x,
   if (TopCaption && !CaptionCell->Cell->Empty())
     CaptionCell->Cell->Draw(canvas, aRect, CaptionWidth, x, top, 0, 0);
   if (BorderColor != clNone) FillGaps(canvas, aRect, DrawX, bodyTop);
-  for (const auto& row : Rows) {
+  for (std::size_t r = FirstRowToDraw(aRect); r < Rows.size(); ++r) {
+    const auto& row = Rows[r];
+    ++list.PaintVisits;
     if (list.IsCopy && HandleRowBreaks(*row, aRect.Bottom - aRect.Top)) break;
     const int rowTop = SumCoordinates(row->Y, -static_cast<std::int64_t>(list.YOff));
     if (rowTop > aRect.Bottom) break;
@@ -67,7 +71,8 @@ void ThtmlTable::FillGaps(TCanvas& canvas, const TRect& clip, int x, int top) {
   canvas.Brush().Style = bsSolid;
   const int right = SumCoordinates(x, TableWidth);
   const int bodyBottom = SumCoordinates(top, BodyHeight);
-  for (const auto& row : Rows) {
+  for (std::size_t r = FirstRowToDraw(clip); r < Rows.size(); ++r) {
+    const auto& row = Rows[r];
     const int rowTop = SumCoordinates(row->Y, -static_cast<std::int64_t>(list.YOff));
     if (rowTop > clip.Bottom) break;
     if (SumCoordinates(rowTop, row->SpannedHeight) < clip.Top) continue;
@@ -88,6 +93,16 @@ void ThtmlTable::FillGaps(TCanvas& canvas, const TRect& clip, int x, int top) {
   }
   canvas.FillRect(Rect(SumCoordinates(right, -static_cast<std::int64_t>(CellSpacing)), top, right, bodyBottom));
   canvas.FillRect(Rect(x, SumCoordinates(bodyBottom, -static_cast<std::int64_t>(CellSpacing)), right, bodyBottom));
+}
+
+std::size_t ThtmlTable::FirstRowReaching(int y) const {
+  if (rowsReach_.size() != Rows.size()) return 0;
+  return static_cast<std::size_t>(std::lower_bound(rowsReach_.begin(), rowsReach_.end(), y) - rowsReach_.begin());
+}
+
+std::size_t ThtmlTable::FirstRowToDraw(const TRect& clip) const {
+  const TSectionList& list = *ParentSectionList;
+  return list.IsCopy ? 0 : FirstRowReaching(SumCoordinates(clip.Top, list.YOff));
 }
 
 // Page breaks of a row on a print copy; true when the page ends above it.
@@ -143,7 +158,8 @@ TCellObj* ThtmlTable::CellAt(int x, int y, int& cellX) {
     cellX = layoutX_;
     return CaptionCell.get();
   }
-  for (const auto& row : Rows) {
+  for (std::size_t r = FirstRowReaching(y); r < Rows.size(); ++r) {
+    const auto& row = Rows[r];
     if (row->Y > y) break;
     if (SumCoordinates(row->Y, row->SpannedHeight) <= y) continue;
     for (std::size_t c = 0; c < row->Cells.size(); ++c) {

@@ -133,6 +133,34 @@ std::string Combine(std::string_view Base, std::string_view Ref) {
   return ResolveDotSegments(result, hostEnd);
 }
 
+std::string ResolveURL(std::string_view Page, std::string_view Ref) {
+  const std::string ref = TrimBlanks(Ref);
+  if (HasScheme(ref)) return ref;
+  const std::string page = TrimBlanks(Page);
+  const std::size_t fragment = std::min(page.find('#'), page.size());
+  if (ref.empty() || ref.front() == '#') return page.substr(0, fragment) + ref;
+  if (ref.front() == '?') return page.substr(0, std::min(page.find('?'), fragment)) + ref;
+  return Combine(GetBase(page), ref);
+}
+
+bool HasScheme(std::string_view URL) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (URL.empty() || !isLetter(URL.front())) return false;
+  for (std::size_t i = 1; i < URL.size(); ++i) {
+    const char c = URL[i];
+    if (c == ':') return i >= 2;
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+bool IsDocumentURL(std::string_view URL) {
+  const std::string url = TrimBlanks(URL);
+  if (!HasScheme(url)) return true;
+  const std::string scheme = LowerCase(url.substr(0, url.find(':')));
+  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";
+}
+
 std::string Normalize(std::string_view URL) {
   std::string url = TrimBlanks(URL);
   if (StartsText("file://", url)) return url;
@@ -216,21 +244,6 @@ void ReplaceChar(char Find, char Replacement, std::string& Text) {
   std::replace(Text.begin(), Text.end(), Find, Replacement);
 }
 
-std::string FileNameToURL(std::string_view FileName) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url;
-  url.reserve(FileName.size());
-  for (const char c : FileName) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 0x7F || c == '%' || c == '#' || c == '?') {
-      url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 15];
-    } else {
-      url += c;
-    }
-  }
-  return url;
-}
+std::string FileNameToURL(std::string_view FileName) { return PercentEncode(FileName, "%#?"); }
 
 }  // namespace lark

@@ -24,6 +24,17 @@ struct TURLParts {
 // base's host. "seg/../" and "/./" in the path are resolved; the host is
 // never climbed above, and the query and fragment are left as written.
 [[nodiscard]] std::string Combine(std::string_view Base, std::string_view Ref);
+// `Ref` resolved against the page it stands in, as a browser resolves a
+// link: a reference that names its own scheme ("javascript:", "news:")
+// stays as written; an empty one is the page, "#x" and "?q" replace the
+// page's fragment or query; any other joins the page's folder (Combine).
+[[nodiscard]] std::string ResolveURL(std::string_view Page, std::string_view Ref);
+// Whether the text starts with a scheme and its ":" (a letter, then
+// letters, digits, "+", "-" or "."). One letter is a drive, not a scheme.
+[[nodiscard]] bool HasScheme(std::string_view URL);
+// Whether documents come in the URL's scheme (http, https, ftp, file, or no
+// scheme at all); a link in any other ("javascript:", "news:") leads nowhere.
+[[nodiscard]] bool IsDocumentURL(std::string_view URL);
 // A typed address made complete: "http://" when it names no scheme, "/./"
 // folded, "/" after a bare host. A "file://" URL is already in URL form and
 // comes back only trimmed.

@@ -51,6 +51,13 @@ const char* VersionText(TNetHTTPProtocolVersion version) {
 
 int DefaultPort(bool https) { return https ? 443 : 80; }
 
+// Addresses arrive as typed or as pages wrote them, with blanks and UTF-8 in
+// them, which a request line may not carry: blanks, controls and bytes above
+// 127 are percent-encoded. A "%" is left as it is, so an address that is
+// encoded already passes unchanged and nothing is encoded twice. Line breaks
+// never get here: they refuse the request.
+std::string RequestTarget(std::string_view uri) { return PercentEncode(uri); }
+
 void RemoveLines(TNetHeaderList& lines, const char* name) {
   for (int i; (i = lines.IndexOfName(name)) >= 0;) lines.Delete(i);
 }
@@ -440,7 +447,7 @@ TNetHTTP::Target TNetHTTP::PrepareConnection(const std::string& url) {
   t.port = PortOf(url, parts.Port, DefaultPort(https));
   t.hostLine = t.port == DefaultPort(https) ? t.host : t.host + ":" + std::to_string(t.port);
   t.origin = t.protocol + "://" + LowerCase(t.host) + ":" + std::to_string(t.port);
-  t.uri = parts.Path + parts.Document;
+  t.uri = RequestTarget(parts.Path + parts.Document);
 
   auto* tls = dynamic_cast<TNetSSLConnectionIntercept*>(Intercept());
   if (https && tls == nullptr) throw ENetInterceptPropInvalid(RSInterceptPropInvalid);

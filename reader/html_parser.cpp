@@ -6,6 +6,7 @@
 #include "html/attribute_list.h"
 #include "html/colors.h"
 #include "html/document_utils.h"
+#include "html/id_name_list.h"
 #include "html/parser_state.h"
 #include "html/section_list.h"
 #include "html/section_style.h"
@@ -90,9 +91,9 @@ void THtmlParser::Begin(std::string_view text, bool plainText) {
   TReaderSetup setup;
   setup.Text = text_;
   setup.OnInclude = hooks_.OnInclude;
-  setup.IDNameList = list_.IDNameList.get();
   setup.CodePageInForce = [this] { return props_.Top().CodePage(); };
   reader_.Begin(std::move(setup));
+  if (const TAttribute* id = TagID()) AnchorHere(id->Name);
 }
 
 void THtmlParser::End() {
@@ -100,6 +101,8 @@ void THtmlParser::End() {
   form_ = looseForm_ = nullptr;
   if (section_ && cell_) cell_->Add(std::move(section_));
   section_.reset();
+  openAnchors_.clear();
+  openListEnds_.clear();
   if (body_) body_->DocumentTitle = info_.Title;
   props_.Clear();
   linkTarget_.Clear();
@@ -166,6 +169,44 @@ void THtmlParser::OpenSection(TAttributeList* attributes) {
   AddSection();
   section_ = CreateSection(&list_, attributes, props_.Top(), inLink_ ? &linkTarget_ : nullptr,
                            cell_->AddTarget()->Empty());
+  SettleOpenAnchors();
+}
+
+void THtmlParser::NextSymbol() {
+  reader_.NextSymbol();
+  if (const TAttribute* id = TagID()) AnchorHere(id->Name);
+}
+
+const TAttribute* THtmlParser::TagID() {
+  const Symb sy = Sy();
+  if (sy == TextSymbol || sy == OtherCharSymbol || sy == EndOfFileSymbol) return nullptr;
+  const TAttribute* id = Attributes().Find(IDSy);
+  return id && !id->Name.empty() ? id : nullptr;
+}
+
+void THtmlParser::AnchorHere(const std::string& name) {
+  TTextAnchor* anchor = nullptr;
+  if (section_) {
+    anchor = &section_->AddAnchor();
+    list_.IDNameList->AddObject(name, anchor);
+  }
+  openAnchors_.push_back({name, anchor});
+}
+
+// An anchor still at the end of its paragraph's text belongs to what comes
+// next: the paragraph that has just opened. A name that an element took
+// for itself meanwhile (a block, an image, a control) stays with it.
+void THtmlParser::SettleOpenAnchors() {
+  TIDNameList& ids = *list_.IDNameList;
+  for (const TOpenAnchor& open : openAnchors_) {
+    int index = -1;
+    const bool listed = ids.Find(open.Name, index);
+    const bool moves = open.Anchor ? listed && ids.Objects(index) == open.Anchor &&
+                                         open.Anchor->Offset >= static_cast<int>(open.Anchor->Section.Text().size())
+                                   : !listed;
+    if (moves) ids.AddObject(open.Name, &section_->AddAnchor());
+  }
+  openAnchors_.clear();
 }
 
 void THtmlParser::EnsureSection() {

@@ -41,9 +41,10 @@ struct THtmlDocumentInfo {
 
 // Parses HTML text into `list` (which should be empty; its defaults set by
 // SetFonts, else the viewer's defaults are taken). The text must outlive
-// the call only. Raises EParseError for a comment left open at the end of
-// the text, and when a parse is already running (a hook must not start
-// one); whatever was built stays in `list`, consistent.
+// the call only. A comment left open runs to the end of the text, so what
+// came before it stays. Raises EParseError when a parse is already running
+// (a hook must not start one); whatever was built stays in `list`,
+// consistent.
 THtmlDocumentInfo ParseHTMLDocument(std::string_view text, TSectionList& list, const THtmlParserHooks& hooks = {});
 
 // Plain text: one preformatted paragraph per line.

@@ -61,7 +61,10 @@ class THtmlParser {
   // Set-up and the clean end of every parse, however it ends.
   void Begin(std::string_view text, bool plainText);
   void End();
-  void NextSymbol() { reader_.NextSymbol(); }
+  // The next symbol; a tag with an ID anchors where its element starts.
+  void NextSymbol();
+  // The ID attribute of the tag just read, when it has one that is not empty.
+  [[nodiscard]] const TAttribute* TagID();
   [[nodiscard]] Symb Sy() const { return reader_.Sy(); }
   [[nodiscard]] TAttributeList& Attributes() { return reader_.Attributes(); }
   [[nodiscard]] std::string AttributeText(Symb which);
@@ -71,6 +74,11 @@ class THtmlParser {
   void EnsureSection();
   void AddSection();
   void NewFontRun();
+  // An ID or anchor name: the text position where the current element
+  // starts. Until text follows, the anchor goes with the next paragraph
+  // that opens, so an element that opens a block or a cell anchors there.
+  void AnchorHere(const std::string& name);
+  void SettleOpenAnchors();
   // A block for the element on top of the stack, added to the current cell,
   // whose cell becomes the current one. The caller restores the cell.
   template <typename Block = TBlock, typename... Extra>
@@ -124,10 +132,12 @@ class THtmlParser {
   // Preformatted text: one section per line.
   void OpenPreSection();
   void AddPreText(const TokenObj& text);
+  void AddPreTab(std::int32_t sourcePos);
   // A tag inside PRE; false when it ends the PRE.
   bool DoPreTag(std::vector<TCellBasic*>& outerCells);
   void ClosePreBlock(std::vector<TCellBasic*>& outerCells);
   void DoLists(Symb sy, const TSymbolSet& terminators);
+  [[nodiscard]] bool EndsOuterList(Symb sy) const;
   void DoListItem(TListType kind, Symb sy, int number, const TSymbolSet& terminators, bool plain, char numberType);
   void DoMap();
   void DoScript();
@@ -165,6 +175,8 @@ class THtmlParser {
   THtmlFormControl* AddFormControl(Symb sy, int codePage);
   void PlaceFormControl(THtmlFormControl& control, int tagPosition, const TProperties& props);
   void DoSelectOptions(TSelectFormControlObj& control);
+  // BUTTON: a push button labelled with the element's text.
+  void DoButton();
   void DoTextArea();
   void ReadTextAreaText(TTextAreaFormControlObj& control);
 
@@ -181,6 +193,19 @@ class THtmlParser {
   TBodyBlock* body_ = nullptr;
   TCellBasic* cell_ = nullptr;
   std::unique_ptr<TSection> section_;
+  // Anchors made since the last paragraph opened; without a paragraph open
+  // an anchor has no object yet.
+  struct TOpenAnchor {
+    std::string Name;
+    TTextAnchor* Anchor;
+  };
+  std::vector<TOpenAnchor> openAnchors_;
+  // How far the columns of the preformatted line `Section` are counted.
+  struct TPreLine {
+    const TSection* Section = nullptr;
+    std::size_t Counted = 0;  // bytes
+    int Column = 0;
+  } preLine_;
   TUrlTarget linkTarget_;
   bool inLink_ = false;
   THtmlDocumentInfo info_;
@@ -189,6 +214,9 @@ class THtmlParser {
   int listLevel_ = 0;   // numbered and bulleted lists open
   int openLists_ = 0;   // lists of any kind open (DL too): a P in an item is a paragraph only inside one
   int depth_ = 0;
+  // The end symbols of the lists open, innermost last; a table's cells
+  // start without.
+  std::vector<Symb> openListEnds_;
   int tableDepth_ = 0;
   int tablesLeftOut_ = 0;  // TABLE tags read as absent inside the innermost table, still open
   TDocumentForm* form_ = nullptr;       // the open FORM's

@@ -151,7 +151,7 @@ void THtmlReader::Reset() {
   ch_ = lch_ = EofChar;
   position_ = -1;
   lineEnd_ = LineEnd::None;
-  inComment_ = noMarkup_ = preformatted_ = false;
+  noMarkup_ = preformatted_ = false;
   sy_ = EndOfFileSymbol;
   headerLevel_ = 0;
   tagPosition_ = 0;
@@ -160,7 +160,6 @@ void THtmlReader::Reset() {
   valueToken_.Clear();
   attributes_.Clear();
   onInclude_ = nullptr;
-  idNameList_ = nullptr;
   codePageInForce_ = nullptr;
 }
 
@@ -169,7 +168,6 @@ void THtmlReader::Begin(TReaderSetup setup) {
   text_ = setup.Text;
   sourceKind_ = setup.SourceKind;
   onInclude_ = std::move(setup.OnInclude);
-  idNameList_ = setup.IDNameList;
   codePageInForce_ = std::move(setup.CodePageInForce);
   noMarkup_ = setup.NoMarkup;
   NextCh();
@@ -208,7 +206,6 @@ void THtmlReader::ReadChar() {
   }
   ch_ = c;
   lch_ = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-  if (ch_ == EofChar && inComment_) throw EParseError("Open Comment at End of HTML File");
 }
 
 // The common case of GetCh: a byte of the main text that is neither a line
@@ -245,6 +242,12 @@ void THtmlReader::SkipRun(std::size_t count) {
   textPos_ += count;
   AdvancePosition(count);
   lineEnd_ = LineEnd::None;
+}
+
+// The character read last came from a tab of the main text (which reads
+// as a blank everywhere but in preformatted text).
+bool THtmlReader::TabRead() const {
+  return sourceKind_ != IncludeSourceKind && textPos_ > 0 && text_[textPos_ - 1] == '\t';
 }
 
 // Bytes of text that go into a text token as they are. Outside preformatted
@@ -310,9 +313,15 @@ inline void THtmlReader::Step(Advance advance) {
 void THtmlReader::GetChSlow() {
   for (;;) {
     ReadChar();
-    if (ch_ != '<' || noMarkup_ || PeekRawChar() != '!') return;
+    if (ch_ != '<' || noMarkup_) return;
+    const int next = PeekRawChar();
+    if (next == '?') {  // a processing instruction ("<?xml ...?>") up to its ">"
+      ReadChar();
+      SkipDeclaration();
+      continue;
+    }
+    if (next != '!') return;
     ReadChar();  // the "!"
-    inComment_ = true;
     ReadChar();
     if (ch_ != '-') {
       SkipDeclaration();
@@ -331,15 +340,15 @@ void THtmlReader::GetChSlow() {
   }
 }
 
+// A declaration or comment left open runs to the end of the document: what
+// came before it is kept.
 void THtmlReader::SkipDeclaration() {
-  while (ch_ != '>') ReadChar();
-  inComment_ = false;
+  while (ch_ != '>' && ch_ != EofChar) ReadChar();
 }
 
 // A comment ends at two or more "-", optional spaces and line ends, then ">".
 void THtmlReader::SkipCommentBody() {
-  inComment_ = true;
-  for (;;) {
+  while (ch_ != EofChar) {
     if (lch_ != '-') {
       if (sourceKind_ != IncludeSourceKind)
         SkipRun(FindStop(reinterpret_cast<const unsigned char*>(text_.data()), textPos_, text_.size(), CR, '-',
@@ -354,7 +363,6 @@ void THtmlReader::SkipCommentBody() {
     while (lch_ == ' ' || lch_ == CR) ReadChar();
     if (lch_ == '>') break;
   }
-  inComment_ = false;
 }
 
 void THtmlReader::SkipSpacesInComment() {
@@ -418,7 +426,7 @@ void THtmlReader::NextSymbol() {
     sy_ = EndOfFileSymbol;
     return;
   }
-  if (ReadTag() || ReadEntity(buff_, false, &THtmlReader::GetCh) || ReadText()) return;
+  if (ReadTag() || ReadEntity(buff_, &THtmlReader::GetCh) || ReadText()) return;
   sy_ = OtherCharSymbol;
   buff_.AddChar(static_cast<char>(ch_), position_);
   NextCh();
@@ -511,7 +519,6 @@ bool THtmlReader::ReadAttribute() {
     else if (!ReadNumber(value, number))
       ReadUnquotedWord(value);
   }
-  if (symbol == IDSy && !value.empty() && idNameList_) idNameList_->AddChPosObject(value, position_);
   attributes_.AddAttribute(symbol, number, value);
   return true;
 }
@@ -524,7 +531,7 @@ bool THtmlReader::ReadQuotedValue(std::string& value, Advance advance, QuotedCR 
   while (ch_ != quote && ch_ != EofChar) {
     if (ch_ == '&') {
       valueToken_.Clear();
-      ReadEntity(valueToken_, true, advance);
+      ReadEntity(valueToken_, advance);
       const std::string_view text = valueToken_.Chars();
       if (text.size() == 1 && text[0] == kNonBreakingSpace)
         value += ' ';
@@ -570,7 +577,7 @@ void THtmlReader::ReadUnquotedWord(std::string& value) {
   }
 }
 
-bool THtmlReader::ReadEntity(TokenObj& out, bool attributeMode, Advance advance) {
+bool THtmlReader::ReadEntity(TokenObj& out, Advance advance) {
   if (ch_ != '&') return false;
   sy_ = TextSymbol;
   const std::int32_t ampersandPosition = position_;
@@ -612,14 +619,13 @@ bool THtmlReader::ReadEntity(TokenObj& out, bool attributeMode, Advance advance)
     }
   }
   if (value)
-    AppendReference(out, *value, named, attributeMode, ampersandPosition);
+    AppendReference(out, *value, named, ampersandPosition);
   else
     out.Concat(scratch_);  // not a reference: the text as written
   return true;
 }
 
-void THtmlReader::AppendReference(TokenObj& out, char32_t value, bool named, bool attributeMode,
-                                  std::int32_t at) {
+void THtmlReader::AppendReference(TokenObj& out, char32_t value, bool named, std::int32_t at) {
   std::string bytes;
   if (named && value == static_cast<char32_t>(kNonBreakingSpace))
     bytes = std::string(1, kNonBreakingSpace);
@@ -628,7 +634,7 @@ void THtmlReader::AppendReference(TokenObj& out, char32_t value, bool named, boo
   else if (value == '\t')
     bytes = " ";
   else
-    bytes = EncodeChar(value, attributeMode || !codePageInForce_ ? SystemCodePage() : codePageInForce_());
+    bytes = EncodeChar(value, codePageInForce_ ? codePageInForce_() : SystemCodePage());
   for (std::size_t i = 0; i < bytes.size(); ++i) out.AddChar(bytes[i], at + static_cast<std::int32_t>(i));
 }
 
@@ -639,6 +645,12 @@ bool THtmlReader::ReadText() {
     if (!preformatted_ && (c == ' ' || c == CR)) {
       buff_.AddChar(' ', position_);
       SkipBlanks();
+      continue;
+    }
+    if (preformatted_ && c == ' ' && TabRead()) {
+      // Preformatted text keeps its tabs: the parser knows the column.
+      buff_.AddChar('\t', position_);
+      NextCh();
       continue;
     }
     buff_.AddChar(static_cast<char>(c), position_);
@@ -679,7 +691,7 @@ void THtmlReader::NextTextAreaSymbol() {
     NextCh();
     return;
   }
-  if (ReadEntity(buff_, false, &THtmlReader::GetCh) || ReadTextAreaText()) return;
+  if (ReadEntity(buff_, &THtmlReader::GetCh) || ReadTextAreaText()) return;
   sy_ = OtherCharSymbol;
   buff_.AddChar(static_cast<char>(ch_), position_);
   NextCh();

@@ -7,7 +7,6 @@
 
 #include "html/attribute_list.h"
 #include "html/char_source.h"
-#include "html/id_name_list.h"
 #include "html/symbols.h"
 #include "html/token_obj.h"
 #include "platform/core/exception.h"
@@ -15,8 +14,7 @@
 
 namespace lark {
 
-// The reader's failure: the parse ends with it and the caller decides what to
-// show.
+// A parse refused (one is already running): the caller decides what to show.
 class EParseError : public Exception {
  public:
   using Exception::Exception;
@@ -34,9 +32,6 @@ struct TReaderSetup {
   std::string_view Text;  // must outlive the parse
   int SourceKind = 0;     // how the main text was obtained (0..3), kept for the parser
   TIncludeHandler OnInclude;
-  // The anchor list of the section list being built, which learns every ID
-  // attribute at once; nullptr when no section list is being built.
-  TIDNameList* IDNameList = nullptr;
   // The code page in force for the text being read (the top of the parser's
   // property stack); the system code page when not given.
   std::function<int()> CodePageInForce;
@@ -118,18 +113,20 @@ class THtmlReader {
   void SkipRun(std::size_t count);
   [[nodiscard]] std::size_t QuotedRunLength(int quote) const;
   [[nodiscard]] std::size_t TextRunLength(std::size_t room) const;
+  // A tab in preformatted text comes as '\t' in its text token, else as a blank.
+  [[nodiscard]] bool TabRead() const;
   template <typename InName>
   std::string_view ReadUpperName(InName inName);
   bool ReadTag();
   bool ReadAttribute();
-  bool ReadEntity(TokenObj& out, bool attributeMode, Advance advance);
+  bool ReadEntity(TokenObj& out, Advance advance);
   bool ReadText();
   bool ReadTextAreaText();
   [[nodiscard]] bool RawTextFollows(std::string_view upperWord) const;
   bool ReadQuotedValue(std::string& value, Advance advance, QuotedCR cr);
   bool ReadNumber(std::string& value, std::int32_t& number);
   void ReadUnquotedWord(std::string& value);
-  void AppendReference(TokenObj& out, char32_t value, bool named, bool attributeMode, std::int32_t at);
+  void AppendReference(TokenObj& out, char32_t value, bool named, std::int32_t at);
   void SkipDeclaration();
   void SkipCommentBody();
   void ExpandInclude();
@@ -147,7 +144,6 @@ class THtmlReader {
   int lch_ = EofChar;
   std::int32_t position_ = -1;
   LineEnd lineEnd_ = LineEnd::None;
-  bool inComment_ = false;
   bool noMarkup_ = false;
   bool preformatted_ = false;
 
@@ -162,7 +158,6 @@ class THtmlReader {
   char name_[24] = {};  // longer than any tag or attribute name of the tables
 
   TIncludeHandler onInclude_;
-  TIDNameList* idNameList_ = nullptr;
   std::function<int()> codePageInForce_;
 };
 

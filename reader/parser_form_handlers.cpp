@@ -25,6 +25,14 @@ namespace {
 // An OPTION's text is cut here, as the list shows one line of it.
 constexpr std::size_t kMaxOptionText = 255;
 
+// A BUTTON's label is its text, cut as an option's is.
+constexpr std::size_t kMaxButtonLabel = 255;
+
+// The symbols that end a BUTTON whose end tag is missing.
+const TSymbolSet kButtonEnds =
+    Symbols({ButtonEndSy, ButtonSy, PSy, FormEndSy, InputSy, SelectSy, TextAreaSy, TableSy, TableEndSy, TDSy, TDEndSy,
+             TRSy, TREndSy, THSy, THEndSy, CaptionSy, CaptionEndSy, EndOfFileSymbol});
+
 // The symbols that end a SELECT whose end tag is missing.
 const TSymbolSet kSelectEnds =
     Symbols({SelectEndSy, PSy, InputSy, TableSy, TableEndSy, TDSy, TDEndSy, TRSy, TREndSy, THSy, THEndSy, CaptionSy,
@@ -100,6 +108,21 @@ void THtmlParser::DoFormControl() {
     NextSymbol();
   PlaceFormControl(*control, tagPosition, props_.Top());
   props_.PopAProp(tag);
+}
+
+void THtmlParser::DoButton() {
+  const int tagPosition = reader_.TagPosition();
+  EnsureSection();
+  const TProperties& props = props_.PushNewProps("button", &Attributes());
+  auto* button = CreateFormControl<TButtonFormControlObj>(list_, FormForControl(), Attributes(), props.CodePage());
+  std::string label;
+  for (NextSymbol(); !kButtonEnds[Sy()]; NextSymbol())
+    if (Sy() == TextSymbol && label.size() < kMaxButtonLabel) label += reader_.Buff().GetString();
+  if (Sy() == ButtonEndSy) NextSymbol();
+  std::replace(label.begin(), label.end(), kNbspChar, ' ');
+  button->TakeButtonElement(TrimBlanks(label.substr(0, kMaxButtonLabel)));
+  PlaceFormControl(*button, tagPosition, props_.Top());
+  props_.PopAProp("button");
 }
 
 void THtmlParser::DoSelectOptions(TSelectFormControlObj& control) {

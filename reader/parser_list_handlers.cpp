@@ -1,4 +1,6 @@
 // The parser's handlers for lists and list items, image maps and scripts.
+#include <algorithm>
+
 #include "html/attribute_list.h"
 #include "html/image_map.h"
 #include "html/section_list.h"
@@ -48,12 +50,14 @@ void THtmlParser::DoLists(Symb sy, const TSymbolSet& terminators) {
   TBlock* block = OpenBlock(tag, &Attributes());
   block->MinimumIndent = isList;
   NextSymbol();
-  if (!kEmptyListEnds[Sy()]) {
+  openListEnds_.push_back(endSy);
+  const bool empty = kEmptyListEnds[Sy()] && !EndsOuterList(Sy());
+  if (!empty) {
     if (isList) ++listLevel_;
     if (kListStarts[sy]) ++openLists_;
     const TListType kind = ListTypeOf(sy);
     const TSymbolSet divisionTerminators = terminators | kListAndItemTags;
-    while (Sy() != EndOfFileSymbol && Sy() != endSy && !terminators[Sy()]) {
+    while (Sy() != EndOfFileSymbol && Sy() != endSy && !terminators[Sy()] && !EndsOuterList(Sy())) {
       const Symb current = Sy();
       if (current == PSy)
         DoParagraph(terminators);
@@ -74,11 +78,20 @@ void THtmlParser::DoLists(Symb sy, const TSymbolSet& terminators) {
     if (isList) --listLevel_;
     if (kListStarts[sy]) --openLists_;
   }
+  openListEnds_.pop_back();
   AddSection();
   if (block->MyCell->Empty()) MarkEmpty(*block);
   props_.PopAProp(tag);
   cell_ = outer;
-  if (Sy() == endSy || kEmptyListEnds[Sy()]) NextSymbol();
+  if (empty || Sy() == endSy) NextSymbol();
+}
+
+// The end tag of a list that encloses the innermost one ("</ul>" in an OL
+// inside a UL) closes the lists up to it; the end tag of a list that is not
+// open is passed over.
+bool THtmlParser::EndsOuterList(Symb sy) const {
+  return sy != openListEnds_.back() &&
+         std::find(openListEnds_.begin(), openListEnds_.end(), sy) != openListEnds_.end();
 }
 
 void THtmlParser::DoListItem(TListType kind, Symb sy, int number, const TSymbolSet& terminators, bool plain,

@@ -60,6 +60,7 @@ struct THtmlParser::TTableBuild {
   bool OuterNoBreak = false;
   // What the table changes while it is read, given back by CloseTable.
   int SavedDepth = 0, SavedListLevel = 0, SavedLeftOut = 0;
+  std::vector<Symb> SavedListEnds;
 };
 
 bool THtmlParser::LeaveTableOut() {
@@ -82,6 +83,8 @@ void THtmlParser::DoTable() {
   build.Outer = cell_;
   build.OuterNoBreak = ParserState().NoBreak;
   build.SavedListLevel = listLevel_;
+  build.SavedListEnds = std::move(openListEnds_);
+  openListEnds_.clear();
   build.SavedLeftOut = std::exchange(tablesLeftOut_, 0);
   // The box counts one level and its cells kTableNestingLevels more.
   build.SavedDepth = std::exchange(depth_, depth_ + 1 + kTableNestingLevels);
@@ -159,6 +162,11 @@ void THtmlParser::DoTableCell(TTableBuild& build) {
   PopPropsTo(build.RowLevel);
   TProperties& props = props_.PushNewProps(Sy() == THSy ? "th" : "td", &Attributes());
   AlignAsTextAlign(Attributes(), props);
+  // A header cell is centred unless a style, its ALIGN or its row's says
+  // otherwise ("none" is a table's own default).
+  if (const std::string* align = AsText(props.Props(css::TextAlign));
+      Sy() == THSy && !props.IsSet(css::TextAlign) && align && *align == "none")
+    props.SetPropertyValue(std::string("center"), css::TextAlign);
   build.Cell = std::make_unique<TCellObj>(&list_, &props, &Attributes(), VAlignCode(&Attributes(), build.RowVAlign),
                                           build.Box->MyCell.get());
   // NOWRAP keeps the cell's lines whole unless a pixel width is given; it
@@ -211,6 +219,7 @@ void THtmlParser::CloseTable(TTableBuild& build) {
   ParserState().NoBreak = build.OuterNoBreak;
   depth_ = build.SavedDepth;
   listLevel_ = build.SavedListLevel;
+  openListEnds_ = std::move(build.SavedListEnds);
   tablesLeftOut_ = build.SavedLeftOut;
 }
 

@@ -13,6 +13,7 @@
 #include "html/section_list.h"
 #include "html/section_style.h"
 #include "html/table_box.h"
+#include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
 #include "reader/html_parser_state.h"
 #include "reader/tag_symbols.h"
@@ -21,12 +22,15 @@ namespace lark {
 
 namespace {
 
+// A tab in preformatted text advances to the next multiple of this many columns.
+constexpr int kPreTabColumns = 8;
+
 const TSymbolSet kTextLevel = Symbols({
     TextSymbol, BSy, BEndSy, ISy, IEndSy, EmSy, EmEndSy, StrongSy, StrongEndSy, USy, UEndSy, CiteSy, CiteEndSy,
     VarSy, VarEndSy, SSy, SEndSy, StrikeSy, StrikeEndSy, TTSy, TTEndSy, CodeSy, CodeEndSy, KbdSy, KbdEndSy,
     SampSy, SampEndSy, SpanSy, SpanEndSy, SubSy, SubEndSy, SupSy, SupEndSy, BigSy, BigEndSy, SmallSy,
     SmallEndSy, FontSy, FontEndSy, BaseFontSy, ASy, AEndSy, HeadingSy, HeadingEndSy, HRSy, BRSy, NoBrSy,
-    NoBrEndSy, WbrSy, ImageSy, PanelSy, InputSy, SelectSy, TextAreaSy, TextAreaEndSy, PreSy, TableSy, MapSy,
+    NoBrEndSy, WbrSy, ImageSy, PanelSy, InputSy, SelectSy, ButtonSy, ButtonEndSy, TextAreaSy, TextAreaEndSy, PreSy, TableSy, MapSy,
     PageSy, ScriptSy, ScriptEndSy, HrefSy, NameSy});
 
 const TSymbolSet kNotPhrasing = Symbols({HeadingSy, HeadingEndSy, HRSy, PreSy, TableSy, HrefSy, NameSy});
@@ -95,6 +99,8 @@ void THtmlParser::DoTextAndFont(const TSymbolSet& terminators) {
     case MapSy: DoMap(); break;
     case ScriptSy: DoScript(); break;
     case InputSy: case SelectSy: DoFormControl(); break;
+    case ButtonSy: DoButton(); break;
+    case ButtonEndSy: NextSymbol(); break;  // a stray end tag
     case TextAreaSy: DoTextArea(); break;
     case HRSy: DoRule(); break;
     case ImageSy: case PanelSy: DoInlineObject(sy); break;
@@ -157,8 +163,7 @@ void THtmlParser::DoAnchor() {
   if (const TAttribute* name = Attributes().Find(NameSy)) {
     std::string anchor = UpperCase(name->Name);
     if (anchor.starts_with('#')) anchor.erase(0, 1);
-    list_.IDNameList->AddObject(anchor, section_.get());
-    section_->HasAnchor = true;
+    AnchorHere(anchor);
   }
   NextSymbol();
 }
@@ -265,16 +270,40 @@ void THtmlParser::OpenPreSection() {
   section_ = std::make_unique<TPreFormated>(&list_, ParagraphStyleOf(props, false), SharedRunFontOf(props),
                                              props.PropTitle);
   ChangeFont(*section_, props, inLink_ ? &linkTarget_ : nullptr);
+  SettleOpenAnchors();
+  preLine_ = {section_.get(), 0, 0};
 }
 
 void THtmlParser::AddPreText(const TokenObj& text) {
   std::int32_t start = 0;
   for (std::int32_t i = 0; i <= text.Leng(); ++i) {
     if (i < text.Leng() && text.C(i) != '\r') continue;
-    for (std::int32_t k = start; k < i; ++k) section_->AddChar(text.C(k), text.I(k));
+    for (std::int32_t k = start; k < i; ++k) {
+      if (text.C(k) == '\t')
+        AddPreTab(text.I(k));
+      else
+        section_->AddChar(text.C(k), text.I(k));
+    }
     if (i < text.Leng()) OpenPreSection();
     start = i + 1;
   }
+}
+
+// Blanks up to the next multiple of 8 columns, counted in characters of the
+// line (its runs' code pages decide) from where the last tab left off.
+void THtmlParser::AddPreTab(std::int32_t sourcePos) {
+  if (preLine_.Section != section_.get() || preLine_.Counted > section_->Text().size())
+    preLine_ = {section_.get(), 0, 0};
+  const std::string& line = section_->Text();
+  for (std::size_t& i = preLine_.Counted; i < line.size(); ++preLine_.Column) {
+    const TFontObj* run = section_->Fonts.GetFontObjAt(static_cast<int>(i));
+    i = NextCharBoundary(line, i, run ? run->CodePage() : CP_UTF8);
+  }
+  do {
+    section_->AddChar(' ', sourcePos);
+    ++preLine_.Column;
+  } while (preLine_.Column % kPreTabColumns != 0);
+  preLine_.Counted = line.size();
 }
 
 namespace {
@@ -342,11 +371,16 @@ bool THtmlParser::DoPreTag(std::vector<TCellBasic*>& outerCells) {
       }
       NextSymbol();
       return true;
+    case BRSy:
+      OpenPreSection();
+      NextSymbol();
+      return true;
     case ASy: DoAnchor(); return true;
     case AEndSy: EndLink(); NextSymbol(); return true;
     case ScriptSy: DoScript(); return true;
     case MapSy: DoMap(); return true;
     case InputSy: case SelectSy: DoFormControl(); return true;
+    case ButtonSy: DoButton(); return true;
     case TextAreaSy: DoTextArea(); return true;
     case ImageSy: case PanelSy: DoInlineObject(sy); return true;
     case PageSy:

@@ -127,7 +127,7 @@ void TFrameBrowser::LoadURLInternal(const std::string& url, const std::string& q
   auto [s, dest] = SplitDest(url);
   const std::string oldURL = curFrameSet_->CurrentFile, oldTitle = curFrameSet_->Title;
   ForgetBusyViewers();
-  if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+  if (ViewerEvents().OnSoundRequest) ViewerEvents().OnSoundRequest(this, "", 0, true);
   std::string newURL;
   ThtmlFileType docType = ThtmlFileType::ftHTML;
   if (SameText(s, oldURL)) {
@@ -318,8 +318,10 @@ std::string TFrameBrowser::FullURL(THTMLViewer* viewer, TbrFrame* frame, const s
   const std::string s = DosNameToURL(link);
   if (s.empty()) return frame->Source;
   if (IsFullURL(s)) return s;
-  const std::string base = !viewer->Base().empty() ? GetBase(DosNameToURL(viewer->Base())) : frame->URLBase;
-  return Combine(base, s);
+  // The viewer's base is the frame's folder unless the document named
+  // another; links resolve against the page itself, so "?q" keeps its name.
+  const std::string base = DosNameToURL(viewer->Base());
+  return ResolveURL(base.empty() || base == GetBase(frame->Source) ? frame->Source : base, s);
 }
 
 bool TFrameBrowser::ResolveTarget(TbrFrame* clicked, const std::string& target, TbrFrame*& frame) const {
@@ -364,6 +366,7 @@ void TFrameBrowser::HotSpotClick(THTMLViewer* viewer, TbrFrame* frame, const std
   if (OnHotSpotTargetClick) OnHotSpotTargetClick(this, target, full + dest, handled);
   if (handled) return;
   handled = true;
+  if (!IsDocumentURL(full)) return;
   TbrFrame* targetFrame = nullptr;
   if (!ResolveTarget(frame, target, targetFrame)) {
     if (OnBlankWindowRequest) {

@@ -102,7 +102,6 @@ class TFrameBrowser : public TFVBase {
   // A frame of a one-viewer page showed another document.
   void RecordOneFramePage(const std::string& oldURL, const std::string& oldTitle, TViewerPosition oldPos);
   void HistoryChanged();
-  [[nodiscard]] const TMetaHandler& OnMetaEvent() const { return onMeta_; }
   void ConnectImageRequest(THTMLViewer& viewer);
   void AddVisited(const std::string& url);
   void MarkVisitedLinks();

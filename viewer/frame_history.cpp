@@ -38,6 +38,8 @@ void TbrFrame::PushFrameHistory(const std::string& url, TViewerPosition newPos, 
 
 void TbrFrame::SetFrameHistoryIndex(int value) {
   if (value == historyIndex_ || value < 0 || value >= static_cast<int>(history_.size())) return;
+  // The document the refresh belongs to leaves, whatever comes next.
+  StopRefresh();
   TFrameHistoryEntry& leaving = history_[historyIndex_];
   if (viewer_) {
     leaving.Pos = viewer_->GetPosition();
@@ -154,7 +156,7 @@ void TFrameBrowser::GoBack() {
     newest->SetFrameHistoryIndex(newest->FrameHistoryIndex() + 1);
   else
     SetHistoryIndex(historyIndex_ + 1);
-  if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+  if (ViewerEvents().OnSoundRequest) ViewerEvents().OnSoundRequest(this, "", 0, true);
 }
 
 void TFrameBrowser::GoFwd() {
@@ -172,7 +174,7 @@ void TFrameBrowser::GoFwd() {
     oldest->SetFrameHistoryIndex(oldest->FrameHistoryIndex() - 1);
   else
     SetHistoryIndex(historyIndex_ - 1);
-  if (OnSoundRequest) OnSoundRequest(this, "", 0, true);
+  if (ViewerEvents().OnSoundRequest) ViewerEvents().OnSoundRequest(this, "", 0, true);
 }
 
 void TFrameBrowser::SetHistoryIndex(int value) {

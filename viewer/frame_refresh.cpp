@@ -80,7 +80,7 @@ void TbrSubFrameSet::FrameSetMeta(TObject* sender, const std::string& httpEq, co
   TFrameBrowser& browser = *MasterSet->Browser;
   if (SameText(httpEq, "content-type"))
     if (auto charSet = FindCharSetName(content)) CharSet = charSet->CharSet;
-  if (browser.OnMetaEvent()) browser.OnMetaEvent()(sender, httpEq, name, content);
+  if (const TMetaHandler& onMeta = browser.ViewerEvents().OnMeta) onMeta(sender, httpEq, name, content);
   if (!(browser.fvOptions() & fvMetaRefresh) || !SameText(httpEq, "refresh")) return;
   const std::size_t semicolon = content.find(';');
   int delay = StrToIntDef(Trim(content.substr(0, semicolon)), -1);
@@ -116,8 +116,14 @@ void TbrSubFrameSet::RefreshTimerTimer() {
     return;
   }
   StopRefresh();
-  const std::string url = RefreshURL.empty() ? MasterSet->CurrentFile : RefreshURL;
-  if (auto* frame = dynamic_cast<TbrFrame*>(OwnerFrame)) {
+  // A nested set's address is its frame's: the refresh resolves there and
+  // replaces what that frame shows.
+  auto* frame = dynamic_cast<TbrFrame*>(OwnerFrame);
+  const TbrFrameBase& holder = frame ? static_cast<TbrFrameBase&>(*frame) : *this;
+  const std::string url = RefreshURL.empty()     ? (frame ? frame->Source : MasterSet->CurrentFile)
+                          : IsFullURL(RefreshURL) ? RefreshURL
+                                                  : Combine(holder.URLBase, RefreshURL);
+  if (frame) {
     auto [s, dest] = SplitAtHash(url);
     TFrameBrowser::BusyScope busy(browser);
     frame->LoadFrameURL(s, dest, "", "", "", true, true, true);

@@ -229,7 +229,7 @@ void TbrFrame::LoadFiles() {
     if (!stream) {
       CreateFrameViewer();
     } else if (docType == ThtmlFileType::ftHTML && IsFrameSetDocument(stream->Bytes())) {
-      frameSet_ = MakeNestedFrameSet(stream->Bytes());
+      ShowNestedFrameSet(stream->Bytes());
       RecordInitialFrameHistory(Source, 0);
       frameSet_->LoadFiles();
       bool lower = false, upper = false;
@@ -288,16 +288,40 @@ void TbrFrame::DropViewer() {
   viewer_ = nullptr;
 }
 
-std::shared_ptr<TbrSubFrameSet> TbrFrame::MakeNestedFrameSet(std::string_view document) {
-  auto set = MakeSubFrameSet(MasterSet);
-  set->OwnerFrame = this;
-  set->URLBase = URLBase;
-  set->CharSet = CharSet;
-  set->SetParent(this);
-  set->SetAlign(TAlign::alClient);
-  set->ParseFrameSetDocument(document);
+void TbrFrame::ShowNestedFrameSet(std::string_view document) {
+  frameSet_ = MakeSubFrameSet(MasterSet);
+  frameSet_->OwnerFrame = this;
+  frameSet_->URLBase = URLBase;
+  frameSet_->CharSet = CharSet;
+  frameSet_->SetParent(this);
+  frameSet_->SetAlign(TAlign::alClient);
+  try {
+    frameSet_->ParseFrameSetDocument(document);
+  } catch (...) {
+    frameSet_.reset();  // a document that cannot be read leaves no half-built set behind
+    throw;
+  }
   SetBevelOuter(TBevelCut::bvNone);
-  return set;
+}
+
+bool TbrFrame::Contains(const TbrFrame* frame) const {
+  for (const TWinControl* up = frame->Parent(); up; up = up->Parent())
+    if (up == this) return true;
+  return false;
+}
+
+void TbrFrame::RestoreInnerFrames() {
+  // Each load rebuilds the page's frame list (and may replace frames taken
+  // here), so the list is copied first and each frame is looked for again
+  // before it loads.
+  std::vector<TbrFrame*> inner;
+  for (TbrFrame* frame : MasterSet->Frames)
+    if (Contains(frame)) inner.push_back(frame);
+  for (TbrFrame* frame : inner) {
+    if (std::ranges::find(MasterSet->Frames, frame) == MasterSet->Frames.end()) continue;
+    if (!SameText(frame->Source, frame->OrigSource))
+      frame->LoadFrameURL(frame->OrigSource, "", "", "", "", true, true, false);
+  }
 }
 
 void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, const std::string& query,
@@ -318,9 +342,7 @@ void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, con
         browser.AddVisited(target + dest);
         if (bump && viewer_->GetPosition() != oldPos) PushFrameHistory(target, viewer_->GetPosition(), oldPos, {});
       } else if (frameSet_) {
-        for (TbrFrame* frame : MasterSet->Frames)
-          if (frame->Owner().OwnerFrame == this && !SameText(frame->Source, frame->OrigSource))
-            frame->LoadFrameURL(frame->OrigSource, "", "", "", "", true, true, false);
+        RestoreInnerFrames();
       }
       return;
     }
@@ -342,7 +364,7 @@ void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, con
       if (oldSet) oldSet->RemoveFrameNames();
       if (frameSetPage) {
         DropViewer();
-        frameSet_ = MakeNestedFrameSet(stream->Bytes());
+        ShowNestedFrameSet(stream->Bytes());
         browser.AddVisited(target);
         frameSet_->LoadFiles();
         bool lower = false, upper = false;
@@ -429,10 +451,8 @@ void TbrSubFrameSet::InitializeFromAttributes(const TAttributeList& attributes) 
 }
 
 bool TbrSubFrameSet::AddFrame(const TAttributeList& attributes) {
-  if (List.size() >= static_cast<std::size_t>(kMaxFrameDimensions) ||
-      MasterSet->FrameCount >= kMaxFramesPerPage)
-    return false;
-  ++MasterSet->FrameCount;
+  if (List.size() >= static_cast<std::size_t>(kMaxFrameDimensions) || MasterSet->FrameRoom <= 0) return false;
+  --MasterSet->FrameRoom;
   auto frame = std::make_unique<TbrFrame>(this, MasterSet, &attributes);
   frame->SetParent(this);
   List.push_back(std::move(frame));
@@ -443,6 +463,7 @@ TFrameSetBuilder* TbrSubFrameSet::CreateSubFrameSet(const TAttributeList& /*attr
   if (List.size() >= static_cast<std::size_t>(kMaxFrameDimensions)) return nullptr;
   auto set = std::make_unique<TbrSubFrameSet>(MasterSet);
   set->URLBase = URLBase;
+  set->FrameSetBase = FrameSetBase;
   set->SetParent(this);
   TbrSubFrameSet* raw = set.get();
   List.push_back(std::move(set));
@@ -451,8 +472,8 @@ TFrameSetBuilder* TbrSubFrameSet::CreateSubFrameSet(const TAttributeList& /*attr
 
 void TbrSubFrameSet::Finish() {
   // Room the dimensions promise but no tag fills stays an empty frame.
-  while (List.size() < Dim.size() && MasterSet->FrameCount < kMaxFramesPerPage) {
-    ++MasterSet->FrameCount;
+  while (List.size() < Dim.size() && MasterSet->FrameRoom > 0) {
+    --MasterSet->FrameRoom;
     auto frame = std::make_unique<TbrFrame>(this, MasterSet, nullptr);
     frame->SetParent(this);
     List.push_back(std::move(frame));
@@ -461,15 +482,35 @@ void TbrSubFrameSet::Finish() {
   Dim.resize(List.size());
 }
 
+void TbrSubFrameSet::SetDocumentBase(const std::string& base, const std::string& baseTarget) {
+  FrameSetBase = base;
+  FrameSetBaseTarget = baseTarget;
+}
+
+int TbrSubFrameSet::CountFrames() const {
+  int count = 0;
+  for (const auto& child : List) {
+    if (const auto* frame = dynamic_cast<const TbrFrame*>(child.get())) {
+      ++count;
+      if (frame->FrameSet()) count += frame->FrameSet()->CountFrames();
+    } else if (const auto* set = dynamic_cast<const TbrSubFrameSet*>(child.get())) {
+      count += set->CountFrames();
+    }
+  }
+  return count;
+}
+
 void TbrSubFrameSet::ParseFrameSetDocument(std::string_view text) {
+  // Counted once per document, so that frames in history entries and those
+  // of earlier loads that went away leave their room to this one.
+  MasterSet->FrameRoom = kMaxFramesPerPage - MasterSet->CountFrames();
   TFrameSetHooks hooks;
   hooks.Sender = MasterSet->Browser;
   hooks.OnMeta = [this](TObject* sender, const std::string& httpEq, const std::string& name,
                         const std::string& content) { FrameSetMeta(sender, httpEq, name, content); };
+  // A BASE reaches the set as it is read, before the frames it resolves;
+  // without one the frames resolve against the set's own address.
   const THtmlDocumentInfo info = ParseFrameSet(text, *this, hooks);
-  // Without a BASE the frames resolve against the set's own address.
-  FrameSetBase = info.Base;
-  FrameSetBaseTarget = info.BaseTarget;
   if (this == MasterSet) MasterSet->Title = info.Title;
 }
 
@@ -615,7 +656,6 @@ void TbrFrameSet::EmptyFrameSet() {
   Title.clear();
   CurrentFile.clear();
   ActiveViewer = nullptr;
-  FrameCount = 0;
   ForgetSize();
 }
 
@@ -630,7 +670,6 @@ void TbrFrameSet::LoadFromStream(TMemoryStream& stream, ThtmlFileType docType, c
     LoadFiles();
     StartRefresh();
   } else {
-    ++FrameCount;
     auto frame = std::make_unique<TbrFrame>(this, this, nullptr);
     frame->Source = frame->OrigSource = url;
     frame->Destination = dest;
@@ -659,6 +698,12 @@ void TbrFrameSet::LoadFromStream(TMemoryStream& stream, ThtmlFileType docType, c
 void TbrFrameSet::RebuildFrameList() {
   Frames.clear();
   UpdateFrameList();
+  // The page's viewers are those its frames show: the viewers of a nested
+  // set that lives on in history leave the list with it.
+  Viewers.clear();
+  for (TbrFrame* frame : Frames)
+    if (frame->Viewer()) Viewers.push_back(frame->Viewer());
+  if (ActiveViewer && std::ranges::find(Viewers, ActiveViewer) == Viewers.end()) ActiveViewer = nullptr;
 }
 
 void TbrFrameSet::SetBounds(int left, int top, int width, int height) {

@@ -23,8 +23,9 @@ class TTimer;
 // A FRAMESET divides its area among at most this many children; later
 // FRAME and FRAMESET tags are refused.
 inline constexpr int kMaxFrameDimensions = 20;
-// Frames of one page at every depth together (a page that frames itself
-// would otherwise grow without end); more are refused.
+// Frames shown on one page at every depth together (a page that frames
+// itself would otherwise grow without end); more are refused. Frames that
+// live on only in history entries do not count.
 inline constexpr int kMaxFramesPerPage = 100;
 // Frame documents loaded inside frame documents.
 inline constexpr int kMaxFrameLoadNesting = 4;
@@ -139,7 +140,13 @@ class TbrFrame : public TbrFrameBase {
   void WndProc(TMessage& message) override;
 
  private:
-  [[nodiscard]] std::shared_ptr<TbrSubFrameSet> MakeNestedFrameSet(std::string_view document);
+  // Parses a frameset document into a new nested set, which the frame
+  // holds from the start, so that its frames count as the page's.
+  void ShowNestedFrameSet(std::string_view document);
+  // Every frame inside this one whose document is not its FRAME tag's
+  // SRC loads that again.
+  void RestoreInnerFrames();
+  [[nodiscard]] bool Contains(const TbrFrame* frame) const;
 
   TbrSubFrameSet* owner_;
   THTMLViewer* viewer_ = nullptr;  // a child: freed with the frame, or handed on
@@ -160,6 +167,7 @@ class TbrSubFrameSet : public TbrFrameBase, public TFrameSetBuilder {
 
   // ---- the reader's callbacks ----
   void InitializeFromAttributes(const TAttributeList& attributes) override;
+  void SetDocumentBase(const std::string& base, const std::string& baseTarget) override;
   bool AddFrame(const TAttributeList& attributes) override;
   TFrameSetBuilder* CreateSubFrameSet(const TAttributeList& attributes) override;
   void Finish() override;
@@ -176,6 +184,8 @@ class TbrSubFrameSet : public TbrFrameBase, public TFrameSetBuilder {
   void SetBounds(int left, int top, int width, int height) override;
   // Parses a frameset document into this frameset.
   void ParseFrameSetDocument(std::string_view text);
+  // The frames shown in this set at every depth.
+  [[nodiscard]] int CountFrames() const;
   // The frame names of the children, given to or taken from the page.
   void AddFrameNames();
   void RemoveFrameNames();
@@ -237,6 +247,7 @@ class TbrFrameSet : public TbrSubFrameSet {
   void EmptyFrameSet() override;
   void LoadFromStream(TMemoryStream& stream, ThtmlFileType docType, const std::string& dest,
                       const std::string& url);
+  // The frames and viewers shown, at every depth.
   void RebuildFrameList();
   void DropForwardEntries();
   void SetBounds(int left, int top, int width, int height) override;
@@ -251,8 +262,8 @@ class TbrFrameSet : public TbrSubFrameSet {
   std::vector<TbrFrame*> Frames;
   THTMLViewer* ActiveViewer = nullptr;
   int NestLevel = 0;
-  // Frames made for this page at every depth; capped.
-  int FrameCount = 0;
+  // Frames the frameset document being read may still add to the page.
+  int FrameRoom = kMaxFramesPerPage;
 
   [[nodiscard]] TbrFrame* FindFrame(const std::string& name) const;
   void RemoveViewer(THTMLViewer* viewer);

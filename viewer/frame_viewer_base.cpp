@@ -187,37 +187,39 @@ void TFVBase::SetHistoryMaxCount(int count) {
   });
 }
 
-void TFVBase::SetOnImageClick(TImageClickEvent handler) {
-  onImageClick_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnImageClick = onImageClick_; });
+void TFVBase::SetViewerEvents(const THTMLViewerEvents& events) {
+  viewerEvents_ = events;
+  ForEachViewer([this](THTMLViewer& v) { ApplyEvents(v); });
 }
-void TFVBase::SetOnImageOver(TImageOverEvent handler) {
-  onImageOver_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnImageOver = onImageOver_; });
+
+void TFVBase::SetDocumentEvents(const THTMLDocumentEvents& events) {
+  documentEvents_ = events;
+  ForEachViewer([this](THTMLViewer& v) { v.SetDocumentEvents(documentEvents_); });
 }
-void TFVBase::SetOnRightClick(TRightClickEvent handler) {
-  onRightClick_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnRightClick = onRightClick_; });
-}
-void TFVBase::SetOnMouseDouble(TMouseEvent handler) {
-  onMouseDouble_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnMouseDouble = onMouseDouble_; });
-}
-void TFVBase::SetOnMeta(TMetaHandler handler) {
-  onMeta_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnMeta = onMeta_; });
-}
-void TFVBase::SetOnParseBegin(std::function<void(TObject*, std::string&)> handler) {
-  onParseBegin_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnParseBegin = onParseBegin_; });
-}
-void TFVBase::SetOnPrintHeader(TPagePrinted handler) {
-  onPrintHeader_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnPrintHeader = onPrintHeader_; });
-}
-void TFVBase::SetOnPrintFooter(TPagePrinted handler) {
-  onPrintFooter_ = std::move(handler);
-  ForEachViewer([this](THTMLViewer& v) { v.OnPrintFooter = onPrintFooter_; });
+
+void TFVBase::ApplyEvents(THTMLViewer& v) const {
+  static_cast<THTMLViewerEvents&>(v) = viewerEvents_;
+  // Called when they happen, so that handlers the host sets later are heard.
+  const auto mouse = [this](TMouseEvent TControl::*event) {
+    return [this, event](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+      if (this->*event) (this->*event)(sender, button, shift, x, y);
+    };
+  };
+  v.OnMouseDown = mouse(&TControl::OnMouseDown);
+  v.OnMouseUp = mouse(&TControl::OnMouseUp);
+  v.OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(sender, shift, x, y);
+  };
+  const auto key = [this](TKeyEvent TWinControl::*event) {
+    return [this, event](TObject* sender, unsigned short& key, TShiftState shift) {
+      if (this->*event) (this->*event)(sender, key, shift);
+    };
+  };
+  v.OnKeyDown = key(&TWinControl::OnKeyDown);
+  v.OnKeyUp = key(&TWinControl::OnKeyUp);
+  v.OnKeyPress = [this](TObject* sender, char& key) {
+    if (OnKeyPress) OnKeyPress(sender, key);
+  };
 }
 
 void TFVBase::ApplySettings(THTMLViewer& v) const {
@@ -237,16 +239,8 @@ void TFVBase::ApplySettings(THTMLViewer& v) const {
   v.SetHistoryMaxCount(historyMaxCount_);
   v.PrintMarginLeft = printMargins_[0], v.PrintMarginRight = printMargins_[1];
   v.PrintMarginTop = printMargins_[2], v.PrintMarginBottom = printMargins_[3];
-  v.OnImageClick = onImageClick_;
-  v.OnImageOver = onImageOver_;
-  v.OnRightClick = onRightClick_;
-  v.OnMouseDouble = onMouseDouble_;
-  v.OnMeta = onMeta_;
-  v.OnParseBegin = onParseBegin_;
-  v.OnPrintHeader = onPrintHeader_;
-  v.OnPrintFooter = onPrintFooter_;
-  v.OnInclude = OnInclude;
-  v.OnSoundRequest = OnSoundRequest;
+  ApplyEvents(v);
+  v.SetDocumentEvents(documentEvents_);
 }
 
 void TFVBase::ReportBusyChange(bool wasBusy) {

@@ -91,18 +91,14 @@ class TFVBase : public TFrameViewerBase {
   [[nodiscard]] int VisitedMaxCount() const { return visitedMaxCount_; }
   void SetHistoryMaxCount(int count);
   [[nodiscard]] int HistoryMaxCount() const { return historyMaxCount_; }
-  void SetOnImageClick(TImageClickEvent handler);
-  void SetOnImageOver(TImageOverEvent handler);
-  void SetOnRightClick(TRightClickEvent handler);
-  void SetOnMouseDouble(TMouseEvent handler);
-  void SetOnMeta(TMetaHandler handler);
-  void SetOnParseBegin(std::function<void(TObject*, std::string&)> handler);
-  void SetOnPrintHeader(TPagePrinted handler);
-  void SetOnPrintFooter(TPagePrinted handler);
+  // The events every frame's viewer has, the viewers shown and those made
+  // later; each viewer calls them with itself as Sender. The browser's own
+  // mouse and key events reach it from every viewer too.
+  [[nodiscard]] const THTMLViewerEvents& ViewerEvents() const { return viewerEvents_; }
+  void SetViewerEvents(const THTMLViewerEvents& events);
+  [[nodiscard]] const THTMLDocumentEvents& DocumentEvents() const { return documentEvents_; }
+  void SetDocumentEvents(const THTMLDocumentEvents& events);
 
-  // Given to each viewer when it is made.
-  TIncludeHandler OnInclude;
-  TSoundRequestHandler OnSoundRequest;
   TProcessingEvent OnProcessing;
   TNotifyEvent OnHistoryChange;
   TWindowRequestEvent OnBlankWindowRequest;
@@ -114,7 +110,7 @@ class TFVBase : public TFrameViewerBase {
   // Either busy flag.
   [[nodiscard]] bool Busy() const { return processing_ || !busyViewers_.empty(); }
 
-  // Gives a new viewer every setting above.
+  // Gives a new viewer every setting and event above.
   void ApplySettings(THTMLViewer& viewer) const;
   // A viewer's processing report.
   void ViewerProcessing(THTMLViewer* viewer, bool on);
@@ -129,10 +125,10 @@ class TFVBase : public TFrameViewerBase {
   virtual void VisitedCleared() = 0;
 
   TStringList visited_;
-  TMetaHandler onMeta_;
 
  private:
   void ReportBusyChange(bool wasBusy);
+  void ApplyEvents(THTMLViewer& viewer) const;
 
   TCursor cursor_ = kTextCursor;
   bool viewImages_ = true;
@@ -149,12 +145,8 @@ class TFVBase : public TFrameViewerBase {
   double printMargins_[4] = {2.0, 2.0, 2.0, 2.0};
   int visitedMaxCount_ = 50;
   int historyMaxCount_ = 0;
-  TImageClickEvent onImageClick_;
-  TImageOverEvent onImageOver_;
-  TRightClickEvent onRightClick_;
-  TMouseEvent onMouseDouble_;
-  std::function<void(TObject*, std::string&)> onParseBegin_;
-  TPagePrinted onPrintHeader_, onPrintFooter_;
+  THTMLViewerEvents viewerEvents_;
+  THTMLDocumentEvents documentEvents_;
   bool processing_ = false;
   std::vector<THTMLViewer*> busyViewers_;
 };

@@ -44,6 +44,7 @@ class FrameSetReader {
         case BaseSy:
           if (const TAttribute* href = Find(HrefSy)) info_.Base = href->Name;
           if (const TAttribute* target = Find(TargetSy)) info_.BaseTarget = target->Name;
+          frameSet.SetDocumentBase(info_.Base, info_.BaseTarget);
           reader_.NextSymbol();
           break;
         default: DoHeadSymbol();

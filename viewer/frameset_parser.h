@@ -19,6 +19,10 @@ class TFrameSetBuilder {
   virtual ~TFrameSetBuilder() = default;
   // The FRAMESET tag's own attributes (rows, columns, borders).
   virtual void InitializeFromAttributes(const TAttributeList& attributes) = 0;
+  // The document's BASE and BASE TARGET, given to the outermost FRAMESET's
+  // object as soon as they are read, before the frames that resolve
+  // against them. A builder that resolves nothing ignores them.
+  virtual void SetDocumentBase(const std::string& /*base*/, const std::string& /*baseTarget*/) {}
   // A FRAME; false when refused (too many frames), and the FRAME is skipped.
   virtual bool AddFrame(const TAttributeList& attributes) = 0;
   // A nested FRAMESET's object, owned by this one; nullptr when refused,

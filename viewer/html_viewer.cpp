@@ -51,12 +51,22 @@ THTMLViewer::THTMLViewer(TComponent* owner) : TWinControl(owner) {
   paintPanel_->SetParentFont(false);
   paintPanel_->SetBounds(1, 1, 148, 148);
   paintPanel_->SetParent(this);
+  // The document's mouse is the viewer's: its own events follow the
+  // viewer's handling, unless a handler there (a link's) freed the viewer.
   paintPanel_->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    const std::shared_ptr<bool> alive = alive_;
     PanelMouseDown(b, s, x, y);
+    if (*alive && OnMouseDown) OnMouseDown(this, b, s, x, y);
   };
-  paintPanel_->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) { PanelMouseMove(s, x, y); };
+  paintPanel_->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
+    const std::shared_ptr<bool> alive = alive_;
+    PanelMouseMove(s, x, y);
+    if (*alive && OnMouseMove) OnMouseMove(this, s, x, y);
+  };
   paintPanel_->OnMouseUp = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    const std::shared_ptr<bool> alive = alive_;
     PanelMouseUp(b, s, x, y);
+    if (*alive && OnMouseUp) OnMouseUp(this, b, s, x, y);
   };
   OnMouseWheel = [this](TObject*, TShiftState s, int delta, TPoint p, bool& handled) {
     PanelMouseWheel(s, delta, p, handled);
@@ -248,26 +258,22 @@ void THTMLViewer::SetOnExpandName(std::function<void(TObject*, const std::string
   onExpandName_ = std::move(handler);
 }
 
-void THTMLViewer::SetOnScript(
-    std::function<void(TObject*, const std::string&, const std::string&, const std::string&)> handler) {
-  sectionList_->OnScript = std::move(handler);
-}
+void THTMLViewer::SetOnScript(TScriptEvent handler) { sectionList_->OnScript = std::move(handler); }
 
-void THTMLViewer::SetOnObjectClick(std::function<void(TObject*, TFormControlObj*, const std::string&)> handler) {
-  sectionList_->OnObjectClick = std::move(handler);
-}
+void THTMLViewer::SetOnObjectClick(TObjectClickEvent handler) { sectionList_->OnObjectClick = std::move(handler); }
 
-void THTMLViewer::SetOnPanelCreate(
-    std::function<void(TObject*, const std::string&, const std::string&, const std::string&, ThvPanel*)> handler) {
-  sectionList_->OnPanelCreate = std::move(handler);
-}
+void THTMLViewer::SetOnPanelCreate(TPanelCreateEvent handler) { sectionList_->OnPanelCreate = std::move(handler); }
 
-void THTMLViewer::SetOnPanelDestroy(std::function<void(TObject*, ThvPanel*)> handler) {
-  sectionList_->OnPanelDestroy = std::move(handler);
-}
+void THTMLViewer::SetOnPanelDestroy(TPanelDestroyEvent handler) { sectionList_->OnPanelDestroy = std::move(handler); }
 
-void THTMLViewer::SetOnPanelPrint(std::function<void(TObject*, ThvPanel*, TBitmap&)> handler) {
-  sectionList_->OnPanelPrint = std::move(handler);
+void THTMLViewer::SetOnPanelPrint(TPanelPrintEvent handler) { sectionList_->OnPanelPrint = std::move(handler); }
+
+void THTMLViewer::SetDocumentEvents(const THTMLDocumentEvents& events) {
+  SetOnScript(events.OnScript);
+  SetOnObjectClick(events.OnObjectClick);
+  SetOnPanelCreate(events.OnPanelCreate);
+  SetOnPanelDestroy(events.OnPanelDestroy);
+  SetOnPanelPrint(events.OnPanelPrint);
 }
 
 void THTMLViewer::SetOnFormSubmit(TFormSubmitEvent handler) {

@@ -85,6 +85,40 @@ using TFormSubmitEvent =
 // A printed page's header or footer area; StopPrinting ends the job.
 using TPagePrinted =
     std::function<void(TObject* sender, TCanvas& canvas, int numPage, int w, int h, bool& stopPrinting)>;
+using TParseEvent = std::function<void(TObject* sender, std::string& source)>;
+using TScriptEvent = std::function<void(TObject* sender, const std::string& name, const std::string& language,
+                                        const std::string& script)>;
+using TObjectClickEvent = std::function<void(TObject* sender, TFormControlObj* obj, const std::string& onClick)>;
+using TPanelCreateEvent = std::function<void(TObject* sender, const std::string& name, const std::string& type,
+                                             const std::string& src, ThvPanel* panel)>;
+using TPanelDestroyEvent = std::function<void(TObject* sender, ThvPanel* panel)>;
+using TPanelPrintEvent = std::function<void(TObject* sender, ThvPanel* panel, TBitmap& bitmap)>;
+
+// The events a host sets on a viewer, and that a frame browser holds once
+// for the viewers of all its frames: the viewer has them as its own, the
+// browser gives them to every viewer it shows.
+struct THTMLViewerEvents {
+  // Called with the viewer as Sender.
+  TImageClickEvent OnImageClick;
+  TImageOverEvent OnImageOver;
+  TRightClickEvent OnRightClick;
+  TMouseEvent OnMouseDouble;
+  TMetaHandler OnMeta;
+  TParseEvent OnParseBegin;
+  TPagePrinted OnPrintHeader, OnPrintFooter;
+  TIncludeHandler OnInclude;
+  TSoundRequestHandler OnSoundRequest;
+};
+
+// The events the document raises itself: a viewer hands them to its
+// document as they are set.
+struct THTMLDocumentEvents {
+  TScriptEvent OnScript;
+  TObjectClickEvent OnObjectClick;
+  TPanelCreateEvent OnPanelCreate;
+  TPanelDestroyEvent OnPanelDestroy;
+  TPanelPrintEvent OnPanelPrint;
+};
 
 // Documents larger than this are refused rather than held in memory.
 inline constexpr std::uint64_t kMaxDocumentBytes = 256ull << 20;
@@ -96,7 +130,7 @@ inline constexpr TCursor kTextCursor = 2;
 // The window control that shows one HTML document: it owns the document,
 // hands text to the parser, lays the document out for its width, keeps two
 // scroll bars in step with it and paints it.
-class THTMLViewer : public TWinControl {
+class THTMLViewer : public TWinControl, public THTMLViewerEvents {
  public:
   explicit THTMLViewer(TComponent* owner);
   ~THTMLViewer() override;
@@ -213,11 +247,7 @@ class THTMLViewer : public TWinControl {
 
   // ---- events ----
   std::function<void(TObject* sender, bool processingOn)> OnProcessing;
-  std::function<void(TObject* sender, std::string& source)> OnParseBegin;
-  TSoundRequestHandler OnSoundRequest;
-  TMetaHandler OnMeta;
   std::function<void(TObject* sender, int delay, const std::string& url)> OnMetaRefresh;
-  TIncludeHandler OnInclude;
   // A linked style sheet: the handler answers a stream it keeps (or null).
   std::function<void(TObject* sender, const std::string& src, TMemoryStream*& stream)> OnhtStreamRequest;
   // Called with the text of every layout's left-out sections, each distinct
@@ -228,13 +258,12 @@ class THTMLViewer : public TWinControl {
   void SetOnBitmapRequest(
       std::function<void(TObject*, const std::string&, std::unique_ptr<TBitmap>&, TColor&)> handler);
   void SetOnExpandName(std::function<void(TObject*, const std::string&, std::string&)> handler);
-  void SetOnScript(
-      std::function<void(TObject*, const std::string&, const std::string&, const std::string&)> handler);
-  void SetOnObjectClick(std::function<void(TObject*, TFormControlObj*, const std::string&)> handler);
-  void SetOnPanelCreate(std::function<void(TObject*, const std::string&, const std::string&, const std::string&,
-                                           ThvPanel*)> handler);
-  void SetOnPanelDestroy(std::function<void(TObject*, ThvPanel*)> handler);
-  void SetOnPanelPrint(std::function<void(TObject*, ThvPanel*, TBitmap&)> handler);
+  void SetOnScript(TScriptEvent handler);
+  void SetOnObjectClick(TObjectClickEvent handler);
+  void SetOnPanelCreate(TPanelCreateEvent handler);
+  void SetOnPanelDestroy(TPanelDestroyEvent handler);
+  void SetOnPanelPrint(TPanelPrintEvent handler);
+  void SetDocumentEvents(const THTMLDocumentEvents& events);
   // A form submits; raised after the click that submitted it is over.
   void SetOnFormSubmit(TFormSubmitEvent handler);
 
@@ -242,12 +271,7 @@ class THTMLViewer : public TWinControl {
   [[nodiscard]] const TFormSubmitEvent& OnFormSubmit() const { return onFormSubmit_; }
   THotSpotEvent OnHotSpotCovered;
   THotSpotClickEvent OnHotSpotClick;
-  TImageClickEvent OnImageClick;
-  TImageOverEvent OnImageOver;
-  TRightClickEvent OnRightClick;
-  TMouseEvent OnMouseDouble;
   TNotifyEvent OnHistoryChange;
-  TPagePrinted OnPrintHeader, OnPrintFooter;
   // Stored in the viewer; while set, drags over the paint surface reach
   // them with the viewer as Sender.
   void SetOnDragDrop(TDragDropEvent handler);

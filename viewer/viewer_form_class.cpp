@@ -25,6 +25,11 @@ void Margin(const std::string& name, double V::*member) {
     v.*member = value.kind == TFormValue::Kind::Float ? value.number : value.AsInt();
   });
 }
+// One of the events the viewer shares with the frame browser.
+template <typename Event>
+void SharedEvent(const std::string& name, Event THTMLViewerEvents::*member) {
+  EventProperty<V, Event>(name, member);
+}
 // An event given through a setter (copied into the document at once).
 template <typename Event>
 void EventSetter(const std::string& name, void (V::*set)(Event)) {
@@ -84,20 +89,20 @@ void Properties() {
 void Events() {
   EventProperty<V>("OnHotSpotCovered", &V::OnHotSpotCovered);
   EventProperty<V>("OnHotSpotClick", &V::OnHotSpotClick);
-  EventProperty<V>("OnImageClick", &V::OnImageClick);
-  EventProperty<V>("OnImageOver", &V::OnImageOver);
-  EventProperty<V>("OnRightClick", &V::OnRightClick);
-  EventProperty<V>("OnMouseDouble", &V::OnMouseDouble);
+  SharedEvent("OnImageClick", &THTMLViewerEvents::OnImageClick);
+  SharedEvent("OnImageOver", &THTMLViewerEvents::OnImageOver);
+  SharedEvent("OnRightClick", &THTMLViewerEvents::OnRightClick);
+  SharedEvent("OnMouseDouble", &THTMLViewerEvents::OnMouseDouble);
   EventProperty<V>("OnHistoryChange", &V::OnHistoryChange);
   EventProperty<V>("OnProcessing", &V::OnProcessing);
-  EventProperty<V>("OnParseBegin", &V::OnParseBegin);
-  EventProperty<V>("OnSoundRequest", &V::OnSoundRequest);
-  EventProperty<V>("OnMeta", &V::OnMeta);
+  SharedEvent("OnParseBegin", &THTMLViewerEvents::OnParseBegin);
+  SharedEvent("OnSoundRequest", &THTMLViewerEvents::OnSoundRequest);
+  SharedEvent("OnMeta", &THTMLViewerEvents::OnMeta);
   EventProperty<V>("OnMetaRefresh", &V::OnMetaRefresh);
-  EventProperty<V>("OnInclude", &V::OnInclude);
+  SharedEvent("OnInclude", &THTMLViewerEvents::OnInclude);
   EventProperty<V>("OnhtStreamRequest", &V::OnhtStreamRequest);
-  EventProperty<V>("OnPrintHeader", &V::OnPrintHeader);
-  EventProperty<V>("OnPrintFooter", &V::OnPrintFooter);
+  SharedEvent("OnPrintHeader", &THTMLViewerEvents::OnPrintHeader);
+  SharedEvent("OnPrintFooter", &THTMLViewerEvents::OnPrintFooter);
   EventSetter("OnFormSubmit", &V::SetOnFormSubmit);
   EventSetter("OnImageRequest", &V::SetOnImageRequest);
   EventSetter("OnBitmapRequest", &V::SetOnBitmapRequest);

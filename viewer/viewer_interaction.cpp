@@ -322,7 +322,7 @@ void THTMLViewer::PanelDoubleClick(int x, int y) {
     caretPos_ = end;
     paintPanel_->Invalidate();
   }
-  if (OnMouseDouble) OnMouseDouble(this, TMouseButton::mbLeft, 0, x, y);
+  if (OnMouseDouble) OnMouseDouble(this, TMouseButton::mbLeft, KeyboardState() | ssDouble, x, y);
 }
 
 // ---- the auto-scroll loop --------------------------------------------------------

@@ -134,8 +134,10 @@ class THTMLViewer::TPrintPass {
   TPrintPass(const TPrintPass&) = delete;
   TPrintPass& operator=(const TPrintPass&) = delete;
 
-  // Marks the viewer busy and copies its document.
-  void Begin() {
+  // Marks the viewer busy and copies its document; `stop` is a stop asked
+  // for before the pass began.
+  void Begin(bool stop) {
+    stop_ = stop;
     viewer_.SetProcessing(true);
     busy_ = true;
     // The print options as the viewer has them now, set or default: the
@@ -277,7 +279,7 @@ void THTMLViewer::Print(int fromPage, int toPage) {
   TvwPrinter& printer = vwPrinter();
   TPrintPass pass(*this, ReadGeometry(printer.Canvas()));
   if (!documentTitle_.empty()) printer.Title = documentTitle_;
-  pass.Begin();
+  pass.Begin(false);
   printer.BeginDoc();
   TPrintPass::TTarget target{[&printer]() -> TCanvas& { return printer.Canvas(); },
                              [&printer]() -> TCanvas& { return printer.Canvas(); }, [&printer] { printer.NewPage(); },
@@ -292,15 +294,15 @@ int THTMLViewer::PrintPreview(TMetaFilePrinter& mfPrinter) {
   // A pass started from a handler of a running one (or during a load)
   // leaves the running pass's page count and progress alone.
   if (processing_) return 0;
-  if (OnPageEvent) {
-    bool stop = false;
-    OnPageEvent(this, 0, stop);
-  }
+  // A stop asked for while the pages are being prepared holds: the preview
+  // keeps it through the layout.
+  bool stop = false;
+  if (OnPageEvent) OnPageEvent(this, 0, stop);
   currentPage_ = 0;
   if (sectionList_->Count() == 0) return 0;
   TPrinter& printer = Printer();
   TPrintPass pass(*this, ReadGeometry(printer.Canvas()));
-  pass.Begin();
+  pass.Begin(stop);
   mfPrinter.BeginDoc();
   // A pass left by an exception still ends the store's job: it keeps the
   // pages recorded so far and is ready for the next.

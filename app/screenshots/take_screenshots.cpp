@@ -100,6 +100,7 @@ constexpr TScene kScenes[] = {
     {"bookmark-list-dialog.png", "actionBookmarksManager"},
     {"source-dialog.png", "actionSource"},
     {"about-box.png", "actionAbout"},
+    {"full-screen.png", "actionFullScreen"},
     {"print-preview.png", "actionPreview", nullptr, nullptr, IsPreview},
     {"go-to-page-dialog.png", "", nullptr, OpenGoToPage},
     {"customize-toolbar-dialog.png", "", nullptr, OpenCustomizeToolbar},

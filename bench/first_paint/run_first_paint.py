@@ -81,7 +81,7 @@ def kill_leftovers(group, home):
 
 
 def copy_program(binary, folder):
-    """Larkspan and what the build puts beside it (resources, forms/)."""
+    """Larkspan and what the build puts beside it (its resources)."""
     source = os.path.dirname(os.path.abspath(binary))
     os.makedirs(folder)
     shutil.copy2(binary, folder)
@@ -89,8 +89,6 @@ def copy_program(binary, folder):
         path = os.path.join(source, name)
         if os.path.isfile(path) and not os.access(path, os.X_OK):
             shutil.copy2(path, folder)
-    if os.path.isdir(os.path.join(source, "forms")):
-        shutil.copytree(os.path.join(source, "forms"), os.path.join(folder, "forms"))
     return os.path.join(folder, os.path.basename(binary))
 
 

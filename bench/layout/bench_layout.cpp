@@ -1,9 +1,14 @@
 // 10,000 paragraphs of 1990s-style text (the word list of the shared page
 // generator, links and font changes every few words) in a document laid out
-// at 800 pixels, then painted whole, page by page, into an 800 x 1000 bitmap.
+// at 800 pixels, then painted whole, page by page, into an 800 x 1000 bitmap;
+// and a gallery of floated boxes at two sizes.
 #include <benchmark/benchmark.h>
 
+#include <jemalloc/jemalloc.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "html/section_list.h"
 #include "html/url_target.h"
 #include "platform/graphics/bitmap.h"
+#include "tests/html_layout/scale_document.h"
 
 namespace lark {
 namespace {
@@ -103,6 +109,48 @@ void BM_PaintWholeDocument(benchmark::State& state) {
   state.counters["pages"] = (height + 999) / 1000;
 }
 BENCHMARK(BM_PaintWholeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the program's allocator (jemalloc) holds for the program, for what a
+// document costs beside its time.
+double HeapMiB() {
+  std::uint64_t epoch = 1;
+  std::size_t size = sizeof(epoch);
+  mallctl("epoch", &epoch, &size, &epoch, size);  // the statistics as of now
+  std::size_t allocated = 0;
+  size = sizeof(allocated);
+  if (mallctl("stats.allocated", &allocated, &size, nullptr, 0) != 0) return 0;
+  return static_cast<double>(allocated) / (1 << 20);
+}
+
+// A gallery of N boxes floated left, 100 pixels wide, with a word each, then
+// a paragraph that waits below them: its time and memory at N and 4N show
+// how they grow (the heap figure counts the document and its layout).
+void BM_FloatGallery(benchmark::State& state) {
+  const int boxes = static_cast<int>(state.range(0));
+  std::string words;
+  for (int i = 0; i < 2000; ++i) words += kWords[static_cast<std::size_t>(i) % kWords.size()] + " ";
+  double heap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double before = HeapMiB();
+    auto doc = std::make_unique<testing::ScaleDocument>();
+    for (int i = 0; i < boxes; ++i) {
+      TBlock* box = doc->Open("float:left;width:100px");
+      doc->Paragraph("box");
+      doc->Close(box);
+    }
+    doc->Paragraph(words);
+    state.ResumeTiming();
+    int scrollWidth = 0, curs = 0;
+    benchmark::DoNotOptimize(doc->List.DoLogic(Surface(), 0, 800, 1000, scrollWidth, curs));
+    state.PauseTiming();
+    heap = HeapMiB() - before;
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MiB"] = heap;
+}
+BENCHMARK(BM_FloatGallery)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace lark

@@ -51,6 +51,19 @@ double FloatsBeforeParagraph(int n) {
   return TimeLayout(doc.List, 600);
 }
 
+// A gallery of n boxes floated left, 100 pixels wide, in rows of five,
+// then 2,000 words that wait below them.
+double FloatGallery(int n) {
+  ScaleDocument doc;
+  for (int i = 0; i < n; ++i) {
+    TBlock* box = doc.Open("float:left;width:100px");
+    doc.Paragraph("box");
+    doc.Close(box);
+  }
+  doc.Paragraph(Words(2000));
+  return TimeLayout(doc.List, 600);
+}
+
 // n boxes inside one another, each with a few words before the next.
 double NestedBlocks(int n) {
   ScaleDocument doc;
@@ -76,6 +89,7 @@ double SummedMargins(int n) {
 const int kRegistered[] = {
     RegisterScaleShape("layout: one long paragraph (bytes)", 40000, LongParagraph),
     RegisterScaleShape("layout: floats before a paragraph", 1000, FloatsBeforeParagraph),
+    RegisterScaleShape("layout: a gallery of float boxes", 1000, FloatGallery),
     RegisterScaleShape("layout: nested blocks (100)", 100, NestedBlocks),
     RegisterScaleShape("layout: nested blocks (1,000)", 1000, NestedBlocks),
     RegisterScaleShape("layout: nested blocks (10,000)", 10000, NestedBlocks),

@@ -1,6 +1,8 @@
 #include "platform/core/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,12 +50,14 @@ void RequireReplaceable(const std::string& file_name) {
   ::close(fd);
 }
 
+constexpr std::string_view kNewFileMark = ".new-";
+
 // A new name beside the target, unique within this process by a counter and
 // across processes by the process id; O_EXCL refuses a stale leftover.
 int CreateSibling(const std::string& target, std::string& sibling) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    sibling = target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    sibling = target + std::string(kNewFileMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -110,6 +114,38 @@ void AtomicWriteFile(const std::string& file_name, std::string_view bytes) {
   // The directory is not synced: that would only make the new name durable
   // sooner, and a power cut before the file system's next commit still
   // leaves the old file or the new one whole.
+}
+
+namespace {
+
+// The process id of a name "<process id>-<n>", or 0 when it is not one.
+pid_t WriterOf(std::string_view suffix) {
+  const std::size_t dash = suffix.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == suffix.size() || dash > 9) return 0;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    if (i != dash && (suffix[i] < '0' || suffix[i] > '9')) return 0;
+  }
+  return static_cast<pid_t>(std::stol(std::string(suffix.substr(0, dash))));
+}
+
+bool Running(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+void RemoveStaleNewFiles(const std::string& file_name) {
+  const std::string target = WrittenName(file_name);
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kNewFileMark);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const pid_t writer = WriterOf(name.substr(prefix.size()));
+    if (writer > 0 && !Running(writer)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 constexpr int kLockWaitMs = 10000;

@@ -19,6 +19,13 @@ namespace lark {
 // new file behind.
 void AtomicWriteFile(const std::string& file_name, std::string_view bytes);
 
+// Removes what writes of file_name cut short by a kill left beside it: the
+// new files (file_name + ".new-<process id>-<n>") of processes that no
+// longer run. Another process's file stays while that process runs, though
+// the number may be a new process's by now: it goes at a later call.
+// Failures to remove are ignored: the leftovers only take room.
+void RemoveStaleNewFiles(const std::string& file_name);
+
 // An exclusive lock that processes sharing a file take around a read, change
 // and write of it. The lock is on a separate file beside it (file_name +
 // ".lock", left in place): the atomic write replaces the file itself, so a

@@ -25,6 +25,9 @@ class IniLines {
   // Return whether anything changed.
   bool EraseSection(std::string_view section);
   bool DeleteKey(std::string_view section, std::string_view ident);
+  // Makes the section hold what it holds in from; a section from lacks is
+  // removed whole.
+  void TakeSection(const IniLines& from, std::string_view section);
   [[nodiscard]] std::vector<std::string> Keys(std::string_view section) const;
   // Each key line of the section with the value stored under the first key
   // of its name, in one pass however many keys the section holds.
@@ -172,6 +175,18 @@ bool IniLines::DeleteKey(std::string_view section, std::string_view ident) {
   return key >= 0;
 }
 
+void IniLines::TakeSection(const IniLines& from, std::string_view section) {
+  if (!from.HasSection(section)) {
+    EraseSection(section);
+    return;
+  }
+  // Key by key, so that the section keeps its place and its comments.
+  for (const std::string& key : Keys(section)) {
+    if (from.Value(section, key) == nullptr) DeleteKey(section, key);
+  }
+  for (const std::string& key : from.Keys(section)) SetValue(section, key, *from.Value(section, key));
+}
+
 std::vector<std::string> IniLines::Keys(std::string_view section) const {
   std::vector<std::string> keys;
   const int header = FindSection(section);
@@ -295,8 +310,10 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view ident) {
 
 // --- TMemIniFile ------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(std::string file_name)
-    : TCustomIniFile(std::move(file_name)), lines_(IniLines::Load(FileName())) {}
+TMemIniFile::TMemIniFile(std::string file_name, IniLock lock)
+    : TCustomIniFile(std::move(file_name)),
+      lock_(lock == IniLock::WhileOpen ? std::make_unique<FileLock>(FileName()) : nullptr),
+      lines_(IniLines::Load(FileName())) {}
 
 TMemIniFile::~TMemIniFile() = default;
 
@@ -308,26 +325,24 @@ void TMemIniFile::EraseSection(std::string_view section) { lines_->EraseSection(
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) { lines_->DeleteKey(section, ident); }
 
+std::unique_ptr<FileLock> TMemIniFile::LockUnlessHeld() const {
+  return lock_ ? nullptr : std::make_unique<FileLock>(FileName());
+}
+
 void TMemIniFile::UpdateFile() {
-  const FileLock lock(FileName());
+  const auto lock = LockUnlessHeld();
   lines_->Save(FileName());
 }
 
 void TMemIniFile::UpdateSections(const std::vector<std::string>& sections) {
-  const FileLock lock(FileName());
-  const auto disk = IniLines::Load(FileName());
-  for (const std::string& section : sections) {
-    if (!lines_->HasSection(section)) {
-      disk->EraseSection(section);
-      continue;
-    }
-    // Key by key, so that the section keeps its place and its comments.
-    for (const std::string& key : disk->Keys(section)) {
-      if (lines_->Value(section, key) == nullptr) disk->DeleteKey(section, key);
-    }
-    for (const std::string& key : lines_->Keys(section)) disk->SetValue(section, key, *lines_->Value(section, key));
-  }
-  disk->Save(FileName());
+  const auto lock = LockUnlessHeld();
+  TMemIniFile disk(FileName());
+  disk.TakeSections(*this, sections);
+  disk.lines_->Save(FileName());
+}
+
+void TMemIniFile::TakeSections(const TMemIniFile& from, const std::vector<std::string>& sections) {
+  for (const std::string& section : sections) lines_->TakeSection(*from.lines_, section);
 }
 
 }  // namespace lark

@@ -9,6 +9,7 @@ namespace lark {
 
 class TStrings;
 class IniLines;
+class FileLock;
 
 // Settings files in INI form: "[Section]" headers and "key=value" lines.
 // Section and key names compare without regard to ASCII case; blanks around
@@ -100,10 +101,17 @@ class TIniFile : public TCustomIniFile {
   void Rewrite(Change change);
 };
 
+// Whether a TMemIniFile holds the file's lock from before it reads the file
+// until it is freed, so that its read, changes and UpdateFile make one
+// change of the file that no other writer's can come between. The lock is
+// not re-entrant: while it is held, the process must not write the file
+// through another object.
+enum class IniLock { PerWrite, WhileOpen };
+
 class TMemIniFile : public TCustomIniFile {
  public:
   // A missing or unreadable file gives an empty settings file.
-  explicit TMemIniFile(std::string file_name);
+  explicit TMemIniFile(std::string file_name, IniLock lock = IniLock::PerWrite);
   ~TMemIniFile() override;
 
   void WriteString(std::string_view section, std::string_view ident, std::string_view value) override;
@@ -115,12 +123,19 @@ class TMemIniFile : public TCustomIniFile {
   // UpdateFile would put back this object's older copy of them. Keys missing
   // here are removed there; a section missing here is removed whole.
   void UpdateSections(const std::vector<std::string>& sections);
+  // Makes the named sections of this copy what they are in from, in the
+  // same way.
+  void TakeSections(const TMemIniFile& from, const std::vector<std::string>& sections);
 
  protected:
   std::shared_ptr<const IniLines> Current() const override { return lines_; }
   Quotes ValueQuotes() const override { return Quotes::Keep; }
 
  private:
+  // The lock for one write, or none when this object holds it already.
+  [[nodiscard]] std::unique_ptr<FileLock> LockUnlessHeld() const;
+
+  std::unique_ptr<FileLock> lock_;  // taken before lines_ is read
   std::shared_ptr<IniLines> lines_;
 };
 

@@ -62,5 +62,8 @@ enum class IgnoreCase { No, Yes };
 
 // The value of a hexadecimal digit in either case, or -1.
 [[nodiscard]] int HexDigitValue(char c);
+// s with blanks, control characters, DEL, bytes above 127 and the
+// characters of alsoEscaped written as "%hh" (upper-case digits).
+[[nodiscard]] std::string PercentEncode(std::string_view s, std::string_view alsoEscaped = {});
 
 }  // namespace lark

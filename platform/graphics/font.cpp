@@ -200,20 +200,27 @@ void AddFontconfigNames(std::map<std::string, TFontFamilyInfo>& families) {
   }
 }
 
+// The toolkit names a family that several foundries ship once per foundry,
+// "Nimbus Sans [urw]"; a font list names the family once, as documents do.
+std::string WithoutFoundry(const QString& family) {
+  const qsizetype bracket = family.lastIndexOf(QStringLiteral(" ["));
+  const bool qualified = bracket > 0 && family.endsWith(QLatin1Char(']'));
+  return (qualified ? family.left(bracket) : family).toStdString();
+}
+
 }  // namespace
 
 std::vector<TFontFamilyInfo> EnumFontFamilies() {
   lark::EnsureGuiApplication();
   std::map<std::string, TFontFamilyInfo> families;
-  const QStringList installed = QFontDatabase::families();
   auto add = [&](const QString& family, const std::string& name) {
     families[name] = {name, QFontDatabase::isFixedPitch(family), QFontDatabase::isSmoothlyScalable(family),
                       QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)};
   };
-  for (const QString& family : installed) add(family, family.toStdString());
+  for (const QString& family : QFontDatabase::families()) add(family, WithoutFoundry(family));
   AddFontconfigNames(families);
   for (const auto& [classic, substitute] : kClassicNames)
-    if (installed.contains(substitute) && !installed.contains(classic)) add(substitute, classic);
+    if (families.count(substitute) && !families.count(classic)) add(substitute, classic);
   std::vector<TFontFamilyInfo> sorted;
   for (auto& [name, family] : families) sorted.push_back(std::move(family));
   return sorted;

@@ -89,6 +89,12 @@ class TApplication : public TComponent {
   TNotifyEvent OnMinimize;
   TNotifyEvent OnRestore;
 
+  // The session ends (WM_ENDSESSION with a non-zero WPARAM to Handle() asks
+  // for it): the loop ends, and the main form closes as when the user closes
+  // it, its close handlers running, though none can keep it open or wait for
+  // an answer.
+  void EndSession();
+
   // How deeply modal loops are nested right now.
   int ModalLevel() const { return modal_level_; }
 

@@ -1,4 +1,5 @@
-// The program's hidden window and minimising the program as a whole.
+// The program's hidden window, minimising the program as a whole and the
+// end of the session.
 
 #include "platform/windows/application.h"
 #include "platform/windows/form.h"
@@ -10,6 +11,7 @@ namespace lark {
 HWND TApplication::Handle() {
   if (!handle_) {
     handle_ = AllocateHWnd([this](TMessage& message) {
+      if (message.Msg == WM_ENDSESSION && message.WParam != 0) EndSession();
       if (message.Msg != WM_SYSCOMMAND) return;
       if ((message.WParam & 0xFFF0) == SC_MINIMIZE) Minimize();
       if ((message.WParam & 0xFFF0) == SC_RESTORE) Restore();
@@ -38,6 +40,13 @@ void TApplication::Restore() {
     widget->showNormal();
   }
   if (OnRestore) OnRestore(this);
+}
+
+void TApplication::EndSession() {
+  // Ended first, so that no box or dialog waits for an answer that nobody
+  // will give, and the close cannot be refused.
+  Terminate();
+  if (main_form_) main_form_->Close();
 }
 
 bool IsIconic(HWND window) {

@@ -149,6 +149,9 @@ void TToolButton::WndProc(TMessage& message) {
     Invalidate();
   }
   TGraphicControl::WndProc(message);
+  // A button is as wide as its caption.
+  if (message.Msg == CM_TEXTCHANGED)
+    if (TToolBar* bar = ToolBar()) bar->ButtonsChanged();
 }
 
 void TToolButton::Paint() {
@@ -239,13 +242,24 @@ TSize TToolBar::ButtonSize() const {
   TBitmap scratch(1, 1);
   TCanvas& canvas = scratch.Canvas();
   canvas.SetFont(Font());
-  int textHeight = canvas.TextHeight("Ag");
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* button = dynamic_cast<TToolButton*>(Controls(i)); button && !button->IsSeparator())
-      size.cx = std::max(size.cx, canvas.TextWidth(button->Caption()) + 8);
   int pictureHeight = images_ ? images_->Height() : 0;
-  size.cy = std::max(size.cy, pictureHeight + textHeight + 7);
+  size.cy = std::max(size.cy, pictureHeight + canvas.TextHeight("Ag") + 7);
   return size;
+}
+
+int TToolBar::ButtonWidthOf(const TToolButton& button) const {
+  if (button.IsSeparator()) return button.Width();
+  int width = button_width_;
+  if (show_captions_) {
+    // Measured as it is drawn: an "&" marks the letter underlined.
+    TBitmap scratch(1, 1);
+    scratch.Canvas().SetFont(Font());
+    TRect text = Rect(0, 0, 0, 0);
+    DrawText(scratch.Canvas(), button.Caption(), text, DT_CALCRECT | DT_SINGLELINE);
+    width = std::max(width, text.Width() + 8);
+  }
+  if (button.Style() == TToolButtonStyle::tbsDropDown) width += TToolButton::kDropdownArrowWidth;
+  return width;
 }
 
 void TToolBar::SetImages(TCustomImageList* images) {
@@ -312,24 +326,25 @@ void TToolBar::Paint() {
 // usual rules.
 void TToolBar::AlignControls(TControl* control, TRect& rect) {
   TCustomControl::AlignControls(control, rect);
-  TSize button = ButtonSize();
-  int x = rect.Left, y = rect.Top;
+  const int rowHeight = ButtonSize().cy;
+  int x = rect.Left, y = rect.Top, bottom = rect.Top;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible() || c->Align() != TAlign::alNone) continue;
     int width = c->Width(), height = c->Height();
     if (auto* tool = dynamic_cast<TToolButton*>(c)) {
-      width = tool->IsSeparator() ? tool->Width() : button.cx;
-      if (tool->Style() == TToolButtonStyle::tbsDropDown) width += TToolButton::kDropdownArrowWidth;
-      height = button.cy;
+      width = ButtonWidthOf(*tool);
+      height = rowHeight;
     }
     if (Wrapable && x > rect.Left && x + width > rect.Right) {
       x = rect.Left;
-      y += button.cy;
+      y += rowHeight;
     }
     c->SetBounds(x, y, width, height);
     x += width;
+    bottom = std::max(bottom, y + height);
   }
+  if (AutoSize && bottom - rect.Top != rect.Height()) SetHeight(Height() + (bottom - rect.Top) - rect.Height());
 }
 
 void TCoolBand::SetVisible(bool visible) {
@@ -416,6 +431,12 @@ void TCoolBar::AlignControls(TControl*, TRect& rect) {
     y += height + 2 * BandBorder;
     first = end;
   }
+  // The control of a hidden band keeps its Visible, which is the program's,
+  // but goes out of sight above the bar, as the desktop's bar hides the
+  // band's window; its size stays for when the band shows again.
+  for (int i = 0; i < ControlCount(); ++i)
+    if (TControl* c = Controls(i); c->Visible() && !Bands(i).Visible())
+      c->SetBounds(c->Left(), -c->Height(), c->Width(), c->Height());
   if (AutoSize && y - rect.Top != ClientHeight()) {
     int height = Height() - ClientHeight() + (y - rect.Top);
     SetBounds(Left(), Top(), Width(), height);

@@ -89,7 +89,8 @@ class TToolButton : public TGraphicControl {
 };
 
 // A row of buttons and other controls, laid out left to right in their
-// order, wrapping when Wrapable. Tool buttons all get ButtonSize().
+// order, wrapping when Wrapable. Tool buttons are ButtonSize() high and
+// ButtonWidthOf() wide; with AutoSize the bar is as high as its rows.
 class TToolBar : public TCustomControl {
  public:
   explicit TToolBar(TComponent* owner);
@@ -97,11 +98,14 @@ class TToolBar : public TCustomControl {
   void SetButtonWidth(int width);
   int ButtonHeight() const { return button_height_; }
   void SetButtonHeight(int height);
-  // ButtonWidth x ButtonHeight; while captions show, grown to hold the
-  // widest caption (its width + 8) and the picture above a line of text
-  // (image height + text height + 7).
+  // ButtonWidth x ButtonHeight; while captions show, the height grows to
+  // hold the picture above a line of text (image height + text height + 7).
   TSize ButtonSize() const;
+  // A button's own width: ButtonWidth, grown while captions show to its
+  // caption's width + 8 (a drop-down button's arrow part comes on top).
+  int ButtonWidthOf(const TToolButton& button) const;
   bool Flat = true;
+  bool AutoSize = false;
   bool Wrapable = true;
   TCustomImageList* Images() const { return images_; }
   void SetImages(TCustomImageList* images);

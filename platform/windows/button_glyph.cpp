@@ -153,6 +153,17 @@ void TButtonGlyph::DrawGlyphAndCaption(TCanvas& canvas, const TRect& face, const
   DrawCaption(canvas, bounds, caption, state);
 }
 
+int TButtonGlyph::FaceWidthFor(TCanvas& canvas, const std::string& caption) const {
+  const int glyph = glyph_.Height() > 0 ? std::max(0, PictureWidth()) : 0;
+  TRect measured = Rect(0, 0, 0, 0);
+  if (!caption.empty()) DrawText(canvas, caption, measured, DT_CALCRECT | DT_SINGLELINE);
+  const int margin = margin_ < 0 ? 1 : margin_;
+  const bool across = layout_ == TButtonLayout::blGlyphLeft || layout_ == TButtonLayout::blGlyphRight;
+  if (!across) return 2 * margin + std::max(glyph, measured.Width());
+  const int spacing = glyph > 0 && measured.Width() > 0 ? (spacing_ < 0 ? 4 : spacing_) : 0;
+  return 2 * margin + glyph + spacing + measured.Width();
+}
+
 void TButtonGlyph::DrawCaption(TCanvas& canvas, TRect bounds, const std::string& caption, TButtonState state) {
   canvas.Brush().Style = bsClear;
   if (state != TButtonState::bsDisabled) {

@@ -68,6 +68,10 @@ class TButtonGlyph {
   void SetMargin(int margin);
   [[nodiscard]] int Spacing() const { return spacing_; }
   void SetSpacing(int spacing);
+  // The face width that shows the picture and the caption (in the canvas
+  // font) whole, at the margins and spacing set (a centred block keeps a
+  // pixel clear on each side, and an automatic spacing is 4 pixels).
+  [[nodiscard]] int FaceWidthFor(TCanvas& canvas, const std::string& caption) const;
 
  protected:
   // `control` is the button, repainted when anything here changes.

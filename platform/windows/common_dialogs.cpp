@@ -8,11 +8,13 @@
 #include <QPrintDialog>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTimer>
 
 #include "platform/graphics/arithmetic.h"
 #include "platform/graphics/printer.h"
 #include "platform/windows/application.h"
 #include "platform/windows/button.h"
+#include "platform/windows/caption_fit.h"
 #include "platform/windows/check_box.h"
 #include "platform/windows/edit.h"
 #include "platform/windows/form.h"
@@ -165,6 +167,17 @@ QMarginsF ToolkitMargins(const TRect& r, TPageMeasureUnits units) {
                    ToolkitLength(r.Bottom, units));
 }
 
+// The toolkit's page setup dialog hands what the user chose to its printer
+// only at the end of its own exec(), which the layer's loop does not run: an
+// accepted dialog would leave paper and margins as they were. So the dialog,
+// accepted in the layer's loop, runs exec() once more, unseen, and is
+// accepted at once.
+void ApplyPageSetup(QPageSetupDialog& dialog) {
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  QTimer::singleShot(0, &dialog, &QDialog::accept);
+  dialog.exec();
+}
+
 }  // namespace
 
 void TPageSetupDialog::ReturnDefault() {
@@ -194,6 +207,7 @@ bool TPageSetupDialog::ShowDialog() {
     shown.move((Screen()->Width() - size.width()) / 2, (Screen()->Height() - size.height()) / 3);
   };
   if (!RunModal(dialog, CenterOnScreen ? std::function<void(QDialog&)>(center) : nullptr)) return false;
+  ApplyPageSetup(dialog);
   QPageLayout layout = printer.pageLayout();
   QMarginsF margins = layout.margins(unit);
   Margins = Rect(LayerLength(margins.left(), Units), LayerLength(margins.top(), Units),
@@ -256,8 +270,30 @@ struct TFindDialog::Impl {
   TEdit* text = nullptr;
   TCheckBox* matchCase = nullptr;
   TCheckBox* wholeWord = nullptr;
+  TRadioButton* up = nullptr;
   TRadioButton* down = nullptr;
 };
+
+namespace {
+
+template <typename Control>
+Control* AddControl(TForm* form, const std::string& caption) {
+  auto* control = new Control(form);
+  control->SetParent(form);
+  control->SetCaption(caption);
+  return control;
+}
+
+// Gives each control the width its caption needs (at least `minimum`) and
+// returns the widest.
+int FitCaptions(std::initializer_list<TControl*> controls, int minimum) {
+  int widest = minimum;
+  for (TControl* control : controls) widest = std::max(widest, CaptionWidthNeeded(*control));
+  for (TControl* control : controls) control->SetWidth(std::max(minimum, CaptionWidthNeeded(*control)));
+  return widest;
+}
+
+}  // namespace
 
 TFindDialog::TFindDialog(TComponent* owner) : TCommonDialog(owner) {}
 
@@ -279,54 +315,60 @@ void TFindDialog::CloseDialog() {
   if (impl_ && impl_->form) impl_->form->Hide();
 }
 
+// The desktop's arrangement: the text and the buttons on the right, the two
+// choices under the text with the direction beside them, every control as
+// wide as its caption needs in the fonts shown.
+void TFindDialog::BuildForm() {
+  impl_ = std::make_unique<Impl>();
+  impl_->form = std::make_unique<TForm>(nullptr);
+  TForm* form = impl_->form.get();
+  form->SetBorderStyle(TFormBorderStyle::bsDialog);
+  form->SetCaption(Title.empty() ? "Find" : Title);
+  form->Position = Application()->MainForm() ? TPosition::poMainFormCenter : TPosition::poScreenCenter;
+  constexpr int kMargin = 8, kGap = 12, kRow = 22;
+  auto* label = AddControl<TLabel>(form, "Fi&nd what:");
+  label->SetBounds(kMargin, kMargin + 4, label->Width(), label->Height());
+  impl_->text = new TEdit(form);
+  impl_->text->SetParent(form);
+  label->SetFocusControl(impl_->text);
+  impl_->wholeWord = AddControl<TCheckBox>(form, "Match &whole word only");
+  impl_->matchCase = AddControl<TCheckBox>(form, "Match &case");
+  const int choices = FitCaptions({impl_->wholeWord, impl_->matchCase}, 0);
+  impl_->wholeWord->SetBounds(kMargin, kMargin + 2 * kRow, choices, 17);
+  impl_->matchCase->SetBounds(kMargin, kMargin + 3 * kRow, choices, 17);
+  auto* direction = AddControl<TLabel>(form, "Direction");
+  impl_->up = AddControl<TRadioButton>(form, "&Up");
+  impl_->down = AddControl<TRadioButton>(form, "&Down");
+  const int directionLeft = kMargin + choices + kGap;
+  const int directions = FitCaptions({impl_->up, impl_->down}, 0);
+  direction->SetBounds(directionLeft, kMargin + 2 * kRow - 18, direction->Width(), direction->Height());
+  impl_->up->SetBounds(directionLeft, kMargin + 2 * kRow, directions, 17);
+  impl_->down->SetBounds(directionLeft, kMargin + 3 * kRow, directions, 17);
+  auto* next = AddControl<TButton>(form, "&Find Next");
+  auto* cancel = AddControl<TButton>(form, "Cancel");
+  const int buttons = FitCaptions({next, cancel}, 75);
+  const int textLeft = label->Left() + label->Width() + 6;
+  const int buttonsLeft = std::max(directionLeft + std::max(directions, direction->Width()), textLeft + 180) + kGap;
+  impl_->text->SetBounds(textLeft, kMargin, buttonsLeft - kGap - textLeft, 21);
+  next->SetBounds(buttonsLeft, kMargin, buttons, 25);
+  cancel->SetBounds(buttonsLeft, kMargin + 32, buttons, 25);
+  form->SetClientSize(buttonsLeft + buttons + kMargin, kMargin + 3 * kRow + 17 + kMargin);
+  next->SetDefault(true);
+  next->OnClick = [this](TObject*) {
+    FindText = impl_->text->GetText();
+    Options = frFindNext | (impl_->down->Checked() ? frDown : 0u) | (impl_->matchCase->Checked() ? frMatchCase : 0u) |
+              (impl_->wholeWord->Checked() ? frWholeWord : 0u);
+    if (OnFind) OnFind(this);
+  };
+  cancel->Cancel = true;
+  cancel->OnClick = [this](TObject*) { CloseDialog(); };
+}
+
 bool TFindDialog::ShowDialog() {
-  if (!impl_) {
-    impl_ = std::make_unique<Impl>();
-    impl_->form = std::make_unique<TForm>(nullptr);
-    TForm* form = impl_->form.get();
-    form->SetBorderStyle(TFormBorderStyle::bsDialog);
-    form->SetCaption(Title.empty() ? "Find" : Title);
-    form->SetClientSize(350, 90);
-    auto* label = new TLabel(form);
-    label->SetParent(form);
-    label->SetBounds(8, 12, 60, 16);
-    label->SetCaption("Fi&nd what:");
-    impl_->text = new TEdit(form);
-    impl_->text->SetParent(form);
-    impl_->text->SetBounds(75, 8, 180, 21);
-    label->SetFocusControl(impl_->text);
-    impl_->matchCase = new TCheckBox(form);
-    impl_->matchCase->SetParent(form);
-    impl_->matchCase->SetBounds(8, 40, 120, 17);
-    impl_->matchCase->SetCaption("Match &case");
-    impl_->wholeWord = new TCheckBox(form);
-    impl_->wholeWord->SetParent(form);
-    impl_->wholeWord->SetBounds(8, 62, 140, 17);
-    impl_->wholeWord->SetCaption("Match &whole word only");
-    impl_->down = new TRadioButton(form);
-    impl_->down->SetParent(form);
-    impl_->down->SetBounds(160, 40, 80, 17);
-    impl_->down->SetCaption("&Down");
-    auto* next = new TButton(form);
-    next->SetParent(form);
-    next->SetBounds(265, 8, 75, 25);
-    next->SetCaption("&Find Next");
-    next->SetDefault(true);
-    next->OnClick = [this](TObject*) {
-      FindText = impl_->text->GetText();
-      Options = frFindNext | (impl_->down->Checked() ? frDown : 0u) |
-                (impl_->matchCase->Checked() ? frMatchCase : 0u) | (impl_->wholeWord->Checked() ? frWholeWord : 0u);
-      if (OnFind) OnFind(this);
-    };
-    auto* cancel = new TButton(form);
-    cancel->SetParent(form);
-    cancel->SetBounds(265, 40, 75, 25);
-    cancel->SetCaption("Cancel");
-    cancel->Cancel = true;
-    cancel->OnClick = [this](TObject*) { CloseDialog(); };
-  }
+  if (!impl_) BuildForm();
   impl_->text->SetText(FindText);
   impl_->down->SetChecked((Options & frDown) != 0);
+  impl_->up->SetChecked((Options & frDown) == 0);
   impl_->matchCase->SetChecked((Options & frMatchCase) != 0);
   impl_->wholeWord->SetChecked((Options & frWholeWord) != 0);
   impl_->form->Show();

@@ -140,6 +140,7 @@ class TFindDialog : public TCommonDialog {
   bool ShowDialog() override;
 
  private:
+  void BuildForm();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/core/little_endian.h"
+#include "platform/graphics/cursor_file.h"
 #include "platform/graphics/resources.h"
 #include "platform/windows/application.h"
 #include "platform/windows/hover.h"
@@ -114,6 +115,16 @@ void PointerLeftWindow() {
   QPoint at = QCursor::pos();
   NoteCursorPos(TPoint{at.x(), at.y()});
   hover::RecheckSoon();
+}
+
+void RegisterDrawnCursor(TCursor id, const std::string& resourceName, std::span<const std::string_view> picture,
+                         int hotX, int hotY) {
+  // Resources must live as long as the program; map nodes never move.
+  static std::map<std::string, std::string> drawn;
+  auto it = drawn.find(resourceName);
+  if (it == drawn.end()) it = drawn.emplace(resourceName, CursorFile(picture, hotX, hotY)).first;
+  RegisterResource(resourceName, it->second);
+  Screen()->RegisterCursor(id, resourceName);
 }
 
 QCursor QtCursor(TCursor cursor) {

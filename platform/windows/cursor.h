@@ -1,8 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/geometry.h"
+#include "platform/windows/control_types.h"
 
 namespace lark {
 
@@ -22,5 +25,11 @@ void HideHintWindow();
 // windows: the layer takes its position and looks again for the control under
 // it.
 void PointerLeftWindow();
+
+// Makes a cursor drawn in text (as CursorFile reads it) the program's resource
+// `resourceName` and the screen's cursor `id`. Safe to call more than once:
+// the first drawing of a name is kept for the program's life.
+void RegisterDrawnCursor(TCursor id, const std::string& resourceName, std::span<const std::string_view> picture,
+                         int hotX, int hotY);
 
 }  // namespace lark

@@ -356,6 +356,7 @@ void ListAndBarProperties() {
   EventProperty("OnChange", &TCustomImageList::OnChange);
   Property<TToolBar>("Flat", [](TToolBar& t, const TFormValue& v) { t.Flat = v.AsBool(); });
   Property<TToolBar>("Wrapable", [](TToolBar& t, const TFormValue& v) { t.Wrapable = v.AsBool(); });
+  Property<TToolBar>("AutoSize", [](TToolBar& t, const TFormValue& v) { t.AutoSize = v.AsBool(); });
   Property<TCoolBar>("AutoSize", [](TCoolBar& c, const TFormValue& v) { c.AutoSize = v.AsBool(); });
   CollectionProperty<TCoolBar, TCoolBand>("Bands", [](TCoolBar& c, std::vector<TCoolBand> bands) { c.SetBands(bands); });
   Property<TCoolBand>("Visible", [](TCoolBand& b, const TFormValue& v) { b.SetVisible(v.AsBool()); });

@@ -1,10 +1,6 @@
 #include "platform/windows/form_reader.h"
 
-#include <fstream>
-#include <map>
-#include <sstream>
-
-#include "platform/windows/application.h"
+#include "platform/windows/built_in_forms.h"
 #include "platform/windows/component.h"
 
 namespace lark {
@@ -102,17 +98,6 @@ class Reader : public TFormReader {
   int line_ = 0;
 };
 
-std::map<std::string, std::string>& CompiledResources() {
-  static std::map<std::string, std::string> resources;
-  return resources;
-}
-
-std::string ProgramDirectory() {
-  std::string exe = Application()->ExeName();
-  auto slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
-}
-
 }  // namespace
 
 void ReadFormResource(TComponent* root, std::string_view text, const std::string& resourceName) {
@@ -121,20 +106,10 @@ void ReadFormResource(TComponent* root, std::string_view text, const std::string
   Reader(root, resourceName).Read(description);
 }
 
-void RegisterFormResource(const std::string& name, std::string text) { CompiledResources()[name] = std::move(text); }
-
 void LoadFormResource(TComponent* root, const std::string& name) {
-  auto it = CompiledResources().find(name);
-  if (it != CompiledResources().end()) {
-    ReadFormResource(root, it->second, name);
-    return;
-  }
-  std::string path = ProgramDirectory() + "forms/" + name + ".lfm";
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw EFormResourceError("Resource " + name + " not found (" + path + ")");
-  std::stringstream text;
-  text << file.rdbuf();
-  ReadFormResource(root, text.str(), name + ".lfm");
+  const std::optional<std::string_view> builtIn = BuiltInFormResource(name);
+  if (!builtIn) throw EFormResourceError("Resource " + name + " not found");
+  ReadFormResource(root, *builtIn, name + ".lfm");
 }
 
 }  // namespace lark

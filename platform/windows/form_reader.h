@@ -23,10 +23,8 @@ struct TFormObject {
 // resolves references, then calls Loaded on everything.
 void ReadFormResource(TComponent* root, std::string_view text, const std::string& resourceName);
 
-// Resources compiled into the program, by name; others are read from
-// "<program dir>/forms/<name>.lfm".
-void RegisterFormResource(const std::string& name, std::string text);
-// Finds the resource `name` and reads it into root.
+// Reads the resource `name` compiled into the program (built_in_forms.h)
+// into root; nothing beside the program is read.
 void LoadFormResource(TComponent* root, const std::string& name);
 
 }  // namespace lark

@@ -1,5 +1,6 @@
 #include "platform/windows/label.h"
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/gdi.h"
 #include "platform/windows/button.h"
 #include "platform/windows/menus.h"
@@ -31,11 +32,20 @@ unsigned TLabel::DrawFlags() const {
   return flags | DT_NOPREFIX;
 }
 
+TSize TLabel::TextExtent() {
+  // Measured off the window: taking the window's canvas would end drawing
+  // in progress there.
+  TBitmap scratch(1, 1);
+  scratch.Canvas().SetFont(Font());
+  TRect r = Rect(0, 0, WordWrap ? Width() : 0x7FFF, 0);
+  DrawText(scratch.Canvas(), ShowAccelChar ? LabelText(Caption()) : Caption(), r, DrawFlags() | DT_CALCRECT);
+  return TSize{r.Width(), r.Height()};
+}
+
 void TLabel::AdjustBounds() {
   if (!auto_size_ || HasState(csLoading) || !Parent()) return;
-  TRect r = Rect(0, 0, WordWrap ? Width() : 0x7FFF, 0);
-  DrawText(Canvas(), ShowAccelChar ? LabelText(Caption()) : Caption(), r, DrawFlags() | DT_CALCRECT);
-  SetBounds(Left(), Top(), r.Width(), r.Height());
+  const TSize extent = TextExtent();
+  SetBounds(Left(), Top(), extent.cx, extent.cy);
 }
 
 void TLabel::Paint() {

@@ -17,6 +17,8 @@ class TLabel : public TGraphicControl {
   TWinControl* FocusControl() const { return focus_control_; }
   void SetFocusControl(TWinControl* control);
   void SetText(const std::string& text) override;
+  // The size its text takes as drawn (word-wrapped at its width).
+  [[nodiscard]] TSize TextExtent();
 
  protected:
   void Paint() override;

@@ -1,6 +1,7 @@
 #include "platform/windows/menu_host.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -221,6 +222,21 @@ void BuildBar(QMenuBar* bar, TMainMenu* menu, TBarState& state, HWND target) {
   });
 }
 
+// The bar spans its window at every width: the toolkit lays out the menu
+// bars of its own main windows only, and the strip a wider window leaves
+// right of the bar would show nothing.
+class FollowWindowWidth : public QObject {
+ public:
+  explicit FollowWindowWidth(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) bar_->resize(static_cast<QWidget*>(watched)->width(), bar_->height());
+    return false;
+  }
+
+ private:
+  QMenuBar* bar_;
+};
+
 }  // namespace
 
 void UpdateMenuBar(TCustomForm* form) {
@@ -237,7 +253,10 @@ void UpdateMenuBar(TCustomForm* form) {
     handle->top_inset = 0;
     return;
   }
-  if (!bar) bar = new QMenuBar(window);
+  if (!bar) {
+    bar = new QMenuBar(window);
+    window->installEventFilter(new FollowWindowWidth(bar));
+  }
   TBarState* state = TBarState::Of(bar);
   std::vector<TBarEntry> shape;
   AddShape(menu->Items(), shape);

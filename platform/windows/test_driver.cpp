@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
@@ -178,10 +179,11 @@ void MouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState s
   SendMouse(control, QEvent::MouseButtonRelease, QtButton(button), x, y, shift);
 }
 
-void DoubleClick(TControl* control, int x, int y) {
-  Click(control, x, y);
-  SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, 0);
-  MouseUp(control, TMouseButton::mbLeft, x, y);
+void DoubleClick(TControl* control, int x, int y, TShiftState shift) {
+  MouseDown(control, TMouseButton::mbLeft, x, y, shift);
+  MouseUp(control, TMouseButton::mbLeft, x, y, shift);
+  SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, shift);
+  MouseUp(control, TMouseButton::mbLeft, x, y, shift);
 }
 
 void Click(TControl* control, int x, int y) {
@@ -300,6 +302,14 @@ bool RejectToolkitDialog() {
   auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
   if (!dialog) return false;
   dialog->reject();
+  return true;
+}
+
+bool SetToolkitDialogNumber(const std::string& field, double value) {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  auto* number = dialog ? dialog->findChild<QDoubleSpinBox*>(QString::fromStdString(field)) : nullptr;
+  if (!number) return false;
+  number->setValue(value);
   return true;
 }
 

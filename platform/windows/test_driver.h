@@ -29,7 +29,8 @@ namespace test_driver {
 void MouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void MouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void MouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
-void DoubleClick(TControl* control, int x, int y);
+// With the modifier keys in `shift` held.
+void DoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 // Down and up at one point.
 void Click(TControl* control, int x, int y);
 void Wheel(TControl* control, int x, int y, int delta);
@@ -81,6 +82,10 @@ void ResizeWindow(TCustomForm* form, int width, int height);
 bool AcceptToolkitDialog();
 // Presses Cancel in it; false when none is showing.
 bool RejectToolkitDialog();
+// Types a number into the field of the toolkit's dialog showing that the
+// toolkit names `field` ("topMargin" of the page setup dialog), as a user
+// would; false when there is no such field.
+bool SetToolkitDialogNumber(const std::string& field, double value);
 // Where the toolkit's dialog showing lies on the screen, its frame included
 // (empty when none is showing).
 TRect ToolkitDialogBounds();

@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -342,10 +343,36 @@ void ResizeSurface(TWindowHandle* handle, int width, int height) {
   handle->erase_pending = true;
 }
 
+namespace {
+
+// Moves the pixels of `area` by (dx, dy) within the image, in place, row by
+// row in the order that never reads a row already written: a scroll step
+// costs one pass over the window, not a copy and a composition.
+void MovePixels(QImage& image, const QRect& area, int dx, int dy) {
+  const QRect target = area & area.translated(dx, dy);
+  if (target.isEmpty()) return;
+  const int pixelBytes = image.depth() / 8;
+  const qsizetype stride = image.bytesPerLine();
+  uchar* const bits = image.bits();
+  const auto rowBytes = static_cast<std::size_t>(target.width() * pixelBytes);
+  auto moveRow = [&](int y) {
+    std::memmove(bits + y * stride + target.x() * pixelBytes, bits + (y - dy) * stride + (target.x() - dx) * pixelBytes,
+                 rowBytes);
+  };
+  if (dy > 0)
+    for (int y = target.bottom(); y >= target.top(); --y) moveRow(y);
+  else
+    for (int y = target.top(); y <= target.bottom(); ++y) moveRow(y);
+}
+
+}  // namespace
+
 void ScrollSurface(TWindowHandle* handle, int dx, int dy, const QRect& area) {
   FlushCanvases(handle);
-  QImage moved = handle->surface.copy(area);
-  {
+  if (handle->surface.depth() % 8 == 0) {
+    MovePixels(handle->surface, area, dx, dy);
+  } else {
+    const QImage moved = handle->surface.copy(area);
     QPainter painter(&handle->surface);
     painter.setClipRect(area);
     painter.drawImage(area.topLeft() + QPoint(dx, dy), moved);

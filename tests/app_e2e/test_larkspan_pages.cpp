@@ -61,6 +61,15 @@ class LarkspanPages : public LarkspanTest {
     for (std::string line; std::getline(log, line);) n += line.find(text) != std::string::npos;
     return n;
   }
+  // The scripted page server (the page tests' fixture) on port, logging
+  // each request to PageServerLog().
+  [[nodiscard]] std::unique_ptr<PeerProcess> StartPageServer(int port) const {
+    return std::make_unique<PeerProcess>(std::vector<std::string>{"/usr/bin/python3",
+                                                                  std::string(LARK_PAGE_FIXTURES) + "/page_fixture.py",
+                                                                  std::to_string(port), PageServerLog()},
+                                         "python3", port);
+  }
+  [[nodiscard]] std::string PageServerLog() const { return logs_.Path() + "/pages.log"; }
   [[nodiscard]] std::string Shown() { return program->Command("shown FrameBrowser").Text(); }
   bool Showing(const std::string& text) {
     return WaitFor([&] { return Shown().find(text) != std::string::npos; }, kIdleMs);
@@ -160,10 +169,9 @@ TEST_F(LarkspanPages, AnUnreachableHostShowsErrorHtmlOrTheBox) {
 // pass takes a second, well before either would end by itself.
 TEST_F(LarkspanPages, StopEndsASlowDripAndASlowRedirectLoop) {
   const int port = FreePort();
-  const std::string log = logs_.Path() + "/pages.log";
-  PeerProcess pages({"/usr/bin/python3", std::string(LARK_PAGE_FIXTURES) + "/page_fixture.py", std::to_string(port), log},
-                    "python3", port);
-  ASSERT_TRUE(pages.Started()) << pages.Error();
+  const std::string log = PageServerLog();
+  const auto pages = StartPageServer(port);
+  ASSERT_TRUE(pages->Started()) << pages->Error();
   const auto logged = [&log](const std::string& text) {
     std::error_code missing;
     if (!std::filesystem::exists(log, missing)) return 0;
@@ -280,6 +288,62 @@ TEST_F(LarkspanPages, TwentyFivePicturesShowAndLeavingAPageDropsItsDownloads) {
   // page's own here, so a generous bound for a loaded sanitizer run.
   EXPECT_TRUE(WaitFor([&] { return all("00ff00"); }, 20000));
   EXPECT_EQ(Hits("|200") - Hits(host), 26) << Log();  // the https page and its pictures
+}
+
+// The busy animation turns while anything of a page is on its way and stops
+// with the last of it, whichever way each part ends: a missing style sheet,
+// a picture that cannot be shown and a missing one; and pictures still on
+// their way when Back shows a page from the cache, which drops them.
+TEST_F(LarkspanPages, TheBusyAnimationEndsWithEveryLoad) {
+  const int port = FreePort();
+  const auto pages = StartPageServer(port);
+  ASSERT_TRUE(pages->Started()) << pages->Error();
+  const auto url = [port](const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; };
+  Start({"/home=" + Page()});
+  const std::string window = program->Xdotool("search --sync --limit 1 --onlyvisible --name .");
+  ASSERT_FALSE(window.empty());
+  program->Xdotool("windowfocus --sync " + window.substr(0, window.find('\n')));
+  const auto go = [&](const std::string& path) {
+    // The address box is found by its name, wherever the bars put it; the
+    // keys that follow are real.
+    ASSERT_TRUE(program->Command("click cbAddress").ok);
+    ASSERT_TRUE(program->Command("idle").ok);
+    program->Xdotool("key --delay 20 End shift+Home");
+    program->Xdotool("type --delay 5 " + url(path));
+    program->Xdotool("key Return");
+  };
+  int shots = 0;
+  const auto frame = [&] {
+    const std::string file = logs_.Path() + "/busy" + std::to_string(++shots) + ".png";
+    EXPECT_TRUE(program->Command("screenshot Animate " + file).ok);
+    return ReadFile(file);
+  };
+  const auto turning = [&] {
+    const std::string before = frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return frame() != before;
+  };
+  const auto still = [&] {
+    const std::string first = frame();
+    for (int i = 0; i < 4; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (frame() != first) return false;
+    }
+    return true;
+  };
+
+  go("/ends");
+  ASSERT_TRUE(Showing("the ends page"));
+  EXPECT_TRUE(WaitFor(still, kIdleMs)) << "every part of the page has ended";
+
+  go("/plain");
+  ASSERT_TRUE(Showing("the plain page"));
+  go("/slowgallery");
+  ASSERT_TRUE(Showing("the slow gallery"));
+  ASSERT_TRUE(WaitFor(turning, 4000)) << "its pictures take ten seconds each";
+  program->Xdotool("key alt+Left");
+  ASSERT_TRUE(WaitFor([&] { return Shown().find("the plain page") != std::string::npos; }, 3000));
+  EXPECT_TRUE(WaitFor(still, 3000)) << "the dropped pictures leave nothing to wait for";
 }
 
 }  // namespace

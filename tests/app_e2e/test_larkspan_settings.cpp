@@ -1,5 +1,10 @@
 // The settings file, the program folder and the language file as the real
 // program treats them, end to end.
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -38,13 +43,35 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 
 using LarkspanSettings = LarkspanTest;
 
+// The new files renamed over the settings file while `work` runs.
+int SettingsRenames(const std::string& folder, const std::function<void()>& work) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ::inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO);
+  work();
+  int renames = 0;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      renames += event->len > 0 && std::string(event->name) == "larkspan.ini";
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  return renames;
+}
+
 TEST_F(LarkspanSettings, NonDefaultsShowAndTheExitWritesKeepingOtherLines) {
   program->WriteProgramFile("larkspan.ini", kSettings);
   Start({"/home=" + Page()});
   EXPECT_EQ(program->Command("showing StatusBar").Text(), "no");
   EXPECT_EQ(program->Command("showing PanelAddress").Text(), "no");
   EXPECT_EQ(program->Command("showing CoolBar").Text(), "yes");
-  CloseAndWait();
+  // One write for each writer's save, not one for each of its keys: the
+  // placement as the window closes and before the window's own keys.
+  const int renames = SettingsRenames(program->ProgramDir(), [this] { CloseAndWait(); });
+  EXPECT_GE(renames, 1);
+  EXPECT_LE(renames, 3);
   const std::string written = ReadFile(Settings());
   for (const char* line : {"; kiosk settings", "[Kiosk]", "Owner=desk 4", "StatusBar=0", "PanelAddress=0",
                            "Proxy=proxy.local", "Port=3128", "ButtonsBars=1"})
@@ -76,7 +103,7 @@ TEST_F(LarkspanSettings, CdromModeLeavesTheProgramFolderByteIdentical) {
 }
 
 // Killed at any moment of its exit, the program leaves a whole settings
-// file: each value is written atomically, so what is left holds every line
+// file: each save is one atomic write, so what is left holds every line
 // it had and only lines of a whole exit's file, none cut short.
 TEST_F(LarkspanSettings, KillsDuringTheExitWritesLeaveAWholeFile) {
   program->WriteProgramFile("larkspan.ini", kSettings);
@@ -100,6 +127,53 @@ TEST_F(LarkspanSettings, KillsDuringTheExitWritesLeaveAWholeFile) {
     for (const std::string& line : Lines(kSettings)) EXPECT_TRUE(HasLine(left, line)) << "kill " << kill << ": " << line;
     for (const std::string& line : lines) EXPECT_TRUE(HasLine(whole, line)) << "kill " << kill << ": " << line;
   }
+}
+
+// A kill (SIGTERM) or a logout (SIGHUP) ends the session: the program closes
+// as its window would and saves, also with a dialog open. The start clears
+// away what a killed exit's write left beside the settings file.
+TEST_F(LarkspanSettings, TheSessionsEndSavesAsAClose) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    program->WriteProgramFile("larkspan.ini", kSettings);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string leftover = "larkspan.ini.new-" + std::to_string(ended) + "-0";
+    program->WriteProgramFile(leftover, "[Bar]\nStatus");
+    Start({"/home=" + Page()});
+    EXPECT_FALSE(fs::exists(program->ProgramDir() + leftover));
+    if (signal == SIGHUP) {
+      ASSERT_TRUE(program->Command("choose Bookmarks/Manager").ok);
+      ASSERT_TRUE(WaitFor([&] { return program->Command("caption").Text() != "Larkspan"; }, kIdleMs));
+    }
+    program->Signal(signal);
+    int exitCode = -1;
+    ASSERT_TRUE(program->WaitForExit(kExitMs, exitCode)) << program->Output();
+    EXPECT_EQ(exitCode, 0) << program->Output();
+    program->Stop();
+    const std::string written = ReadFile(Settings());
+    for (const char* line : {"Owner=desk 4", "StatusBar=0", "ButtonsBars=1", "[Address]", "CurrentAddress=file://"})
+      EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+  }
+}
+
+// Here a folder stands in the settings file's place: that stops root too,
+// where a read-only folder would not.
+TEST_F(LarkspanSettings, ASettingsFileThatCannotBeWrittenIsLeftAndTheUserTold) {
+  fs::create_directory(Settings());
+  program->WriteProgramFile("larkspan.ini/inside", "kept");
+  Start({"/home=" + Page()});
+  ASSERT_TRUE(program->Command("answer box ok").ok);
+  ASSERT_TRUE(program->Command("close").ok);
+  int exitCode = -1;
+  ASSERT_TRUE(program->WaitForExit(kExitMs, exitCode)) << program->Output();
+  EXPECT_EQ(exitCode, 0);
+  const std::string output = program->Output();
+  program->Stop();
+  EXPECT_NE(output.find("The settings were not saved and the settings file was left as it was"), std::string::npos)
+      << output;
+  EXPECT_EQ(ReadFile(Settings() + "/inside"), "kept");
 }
 
 TEST_F(LarkspanSettings, ALanguageFileSwitchesCaptionsAndItsAbsenceHidesTheMenu) {

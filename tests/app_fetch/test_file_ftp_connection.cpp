@@ -65,6 +65,9 @@ TEST(FileConnection, ReadsRegularFilesOnly) {
   EXPECT_EQ(image.docType, 2);
   EXPECT_EQ(image.error, 0);
   EXPECT_EQ(FetchFile("file://localhost" + FileNameToURL(dir.File("notes.txt"))).docType, 1);
+  // A "%" of the name itself, as typed, where it starts no escape.
+  dir.Write("100%.html", "whole");
+  EXPECT_EQ(FetchFile("file://" + dir.File("100%.html")).bytes, "whole");
 
   // Each refused at once with error 1 before the raise, never a hang.
   for (const std::string& url : std::vector<std::string>{"file://" + dir.File("missing.html"), "file://" + fifo,

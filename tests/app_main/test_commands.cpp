@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "controls/toolbar_button.h"
 #include "platform/windows/action.h"
+#include "platform/windows/animate.h"
 #include "platform/windows/application.h"
 #include "platform/windows/bars.h"
 #include "platform/windows/combo_box.h"
@@ -44,18 +45,44 @@ TEST_F(Commands, DirectoryEntriesFillTheButtonsInOrderWithoutGaps) {
   EXPECT_EQ(ShownURL(), FileURL("start.html"));
 }
 
-TEST_F(Commands, ToolbarStylesSizeTheBar) {
+// Every shown button of the tool bar lies whole inside the bar, and the bar
+// inside the cool bar.
+void ExpectButtonsShowWhole(TfrmMain& window) {
+  TToolBar* bar = window.tbInternetButtons;
+  EXPECT_LE(bar->Top() + bar->Height(), window.CoolBar->ClientHeight());
+  EXPECT_LE(bar->Left() + bar->Width(), window.CoolBar->ClientWidth());
+  for (int i = 0; i < bar->ControlCount(); ++i) {
+    TControl* button = bar->Controls(i);
+    if (!button->Visible()) continue;
+    EXPECT_LE(button->Top() + button->Height(), bar->ClientHeight()) << button->Name();
+    EXPECT_LE(button->Left() + button->Width(), bar->ClientWidth()) << button->Name();
+  }
+}
+
+TEST_F(Commands, ToolbarStylesSizeTheBarAndItsButtons) {
   Open({"/home=" + StartPage()});
+  ExpectButtonsShowWhole(*window_);
+  EXPECT_TRUE(window_->Animate->Showing());
+  auto* back = dynamic_cast<TControl*>(window_->FindComponent("tbBack"));
+  auto* stop = dynamic_cast<TControl*>(window_->FindComponent("tbStop"));
   window_->actionImageOnly->Execute();
-  EXPECT_EQ(window_->tbInternetButtons->ButtonWidth(), 23);
-  EXPECT_EQ(window_->tbInternetButtons->ButtonHeight(), 22);
-  EXPECT_EQ(window_->CoolBar->Height(), 26);
+  EXPECT_EQ(back->Height(), 22);
+  EXPECT_EQ(stop->Width(), 23);
   EXPECT_FALSE(window_->tbInternetButtons->ShowCaptions());
+  ExpectButtonsShowWhole(*window_);
   window_->actionCaptionOnly->Execute();
   EXPECT_EQ(window_->tbInternetButtons->Images(), nullptr);
-  EXPECT_EQ(window_->CoolBar->Height(), 22);
+  EXPECT_LE(stop->Height(), 24);
+  ExpectButtonsShowWhole(*window_);
+  EXPECT_LE(window_->CoolBar->Height(), 30);
+  // The busy animation's band is hidden: its control lies out of sight.
+  EXPECT_LE(window_->Animate->Top() + window_->Animate->Height(), 0);
   EXPECT_TRUE(window_->actionCaptionOnly->Checked());
   EXPECT_FALSE(window_->actionImageOnly->Checked());
+  // The band follows the window: wider, the bar is as wide as what is left.
+  const int before = window_->tbInternetButtons->Width();
+  window_->SetWidth(window_->Width() + 200);
+  EXPECT_EQ(window_->tbInternetButtons->Width(), before + 200);
 }
 
 TEST_F(Commands, EnterAddsANewAddressOnceAtTheTop) {
@@ -77,11 +104,16 @@ TEST_F(Commands, EnterAddsANewAddressOnceAtTheTop) {
 
 TEST_F(Commands, BookmarksMenuFollowsTheStoreAndItsClicksPassTheLists) {
   Write("Deny.lst", "*denied*\n");
-  Write("larkspan.ini", "[Bookmarks]\nName0=Denied\nLink0=http://denied.example/\nName1=Error page\nLink1=" +
+  // The second name is 3,000 characters long (two bytes each): the menu
+  // shows its start, the click still opens its link.
+  std::string longName;
+  for (int i = 0; i < 3000; ++i) longName += "\xC3\xA9";
+  Write("larkspan.ini", "[Bookmarks]\nName0=Denied\nLink0=http://denied.example/\nName1=" + longName + "\nLink1=" +
                             FileURL("error.html") + "\n");
   Open({"/home=" + StartPage()});
   const int before = window_->miBookmarks->Count();
   ASSERT_GE(before, 4);  // Add, Manager, a line, the two bookmarks
+  EXPECT_EQ(window_->miBookmarks->Items(before - 1)->Caption(), longName.substr(0, 120) + "...");
   window_->miBookmarks->Items(before - 1)->Click();
   Settle();
   EXPECT_EQ(ShownURL(), FileURL("error.html"));

@@ -242,7 +242,7 @@ TEST_F(Downloads, ProposedNamesAndRefusedTargets) {
   Download(http_->Url("/named.zip"), std::string(255, 'n'));
   EXPECT_EQ(test::ReadFile(folder_.File(std::string(255, 'n'))), "named");
   EXPECT_EQ(FilesIn(folder_.Path()).size(), 1u);
-  Write("Allow.lst", "kept");
+  Write("Allow.lst", "*127.0.0.1*");
   for (const std::string& refused : {Path("Allow.lst"), Path("larkspan.ini"), window_->CacheDir + "x.zip"}) {
     boxes_.clear();
     target_ = refused;
@@ -251,7 +251,7 @@ TEST_F(Downloads, ProposedNamesAndRefusedTargets) {
     ASSERT_EQ(boxes_.size(), 1u) << refused;
     EXPECT_NE(boxes_[0].find("cannot"), std::string::npos) << boxes_[0];
   }
-  EXPECT_EQ(test::ReadFile(Path("Allow.lst")), "kept");
+  EXPECT_EQ(test::ReadFile(Path("Allow.lst")), "*127.0.0.1*");
   EXPECT_FALSE(FileExists(Path("larkspan.ini.part")));
   EXPECT_FALSE(FileExists(window_->CacheDir + "x.zip"));
 }

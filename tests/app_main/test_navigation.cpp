@@ -3,6 +3,7 @@
 #include "app/download_form.h"
 #include "platform/core/file_routines.h"
 #include "platform/windows/common_dialogs.h"
+#include "platform/windows/menus.h"
 #include "platform/windows/test_driver.h"
 #include "tests/app_main/main_window_fixture.h"
 #include "tests/support/loopback_port.h"
@@ -69,6 +70,35 @@ TEST_F(Navigation, AnAllowListWithLinesAdmitsOnlyWhatMatches) {
   EXPECT_TRUE(window_->URLAllowed("HTTP://Allowed.Example/docs/"));
 }
 
+// A page shown before a list line was added: its history entry and its
+// cache entry ask the door again.
+TEST_F(Navigation, HistoryAndTheCacheAskTheReadingDoorAgain) {
+  test::TempDir site;
+  ForceDirectories(site.File("old"));
+  ForceDirectories(site.File("new"));
+  site.Write("old/a.html", "<title>old</title>old");
+  site.Write("new/b.html", "<title>new</title>new");
+  const int port = test::FreePort();
+  test::PeerProcess server({"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1"},
+                           "python3", port, site.Path());
+  ASSERT_TRUE(server.Started()) << server.Error();
+  const std::string old = "http://127.0.0.1:" + std::to_string(port) + "/old/a.html";
+  Open({"/home=" + StartPage()});
+  Navigate(old);
+  ASSERT_EQ(ShownTitle(), "old");
+  Navigate("http://127.0.0.1:" + std::to_string(port) + "/new/b.html");
+  ASSERT_EQ(ShownTitle(), "new");
+  TURLList deny;
+  deny.AddLine("*/old/*");
+  window_->ReadingDoor = std::make_unique<TReadingDoor>(window_->Context().ProgramDir, TURLList(), deny);
+  ASSERT_EQ(window_->pmBack->Items()->Count(), 2);  // the start page, then the old page
+  window_->pmBack->Items()->Items(1)->Click();
+  Settle();
+  EXPECT_EQ(ShownURL(), FileURL("block.html"));
+  Navigate(old);
+  EXPECT_EQ(ShownURL(), FileURL("block.html"));
+}
+
 TEST_F(Navigation, NewWindowsGetTheURLWithoutItsAnchorAndTheParentsModes) {
   Open({"/home=" + StartPage(), "/cdrom", "/cache=temp"});
   const std::string url = "http://example.invalid/" + std::string(300, 'a') + "/page.html";
@@ -116,11 +146,12 @@ TEST_F(Navigation, ARemotePageCannotHandLocalFilesToTheDesktop) {
 
 TEST_F(Navigation, DownloadGoesBesideTheTargetAndIntoPlaceWhenWhole) {
   const std::string source = Write("source.bin", std::string(300000, 'x'));
-  Write("target.bin", "old");
+  test::TempDir folder;  // nothing may be saved in the program's folder
+  const std::string target = folder.Write("target.bin", "old");
   Open({"/home=" + StartPage()});
-  test_driver::AnswerDialogs([this](TCommonDialog* dialog) {
+  test_driver::AnswerDialogs([&target](TCommonDialog* dialog) {
     auto* save = dynamic_cast<TSaveDialog*>(dialog);
-    if (save) save->FileName = Path("target.bin");
+    if (save) save->FileName = target;
     return save != nullptr;
   });
   boxes_.clear();
@@ -131,13 +162,13 @@ TEST_F(Navigation, DownloadGoesBesideTheTargetAndIntoPlaceWhenWhole) {
   window_->DownloadURL = FileURL("source.bin");
   window_->WMDownload();
   ASSERT_EQ(boxes_.size(), 1u);  // the replace question
-  EXPECT_EQ(test::ReadFile(Path("target.bin")), std::string(300000, 'x'));
-  EXPECT_FALSE(FileExists(Path("target.bin.part")));
+  EXPECT_EQ(test::ReadFile(target), std::string(300000, 'x'));
+  EXPECT_FALSE(FileExists(target + ".part"));
   // A source that cannot be read leaves the target as it was.
   window_->DownloadURL = FileURL("missing.bin");
   window_->WMDownload();
-  EXPECT_EQ(test::ReadFile(Path("target.bin")), std::string(300000, 'x'));
-  EXPECT_FALSE(FileExists(Path("target.bin.part")));
+  EXPECT_EQ(test::ReadFile(target), std::string(300000, 'x'));
+  EXPECT_FALSE(FileExists(target + ".part"));
 }
 
 TEST(DownloadTexts, SixtyFourBitProgress) {

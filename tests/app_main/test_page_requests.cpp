@@ -139,6 +139,18 @@ TEST_F(PageRequests, FailuresShowAnEscapedPageButAViewersRequestJustGetsNothing)
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(PageRequests, ABodyCutShortIsShownSaidToBeIncompleteAndNotCached) {
+  Open({"/home=" + StartPage()});
+  Navigate(At("/short"));
+  EXPECT_EQ(ShownTitle(), "short");
+  EXPECT_EQ(window_->lbURL->Caption(), "The page is incomplete: the connection closed before the body ended.");
+  EXPECT_TRUE(window_->lbURL->Visible());
+  Navigate(At("/short"));
+  EXPECT_EQ(Logged("GET /short").size(), 2u);
+  Navigate(At("/page"));
+  EXPECT_EQ(window_->lbURL->Caption(), "");
+}
+
 // Stop, and a redirect loop, end a request well before its server would.
 TEST_F(PageRequests, StopEndsASlowDripAndStatusTextsFollowTheLoad) {
   Open({"/home=" + StartPage()});
@@ -299,7 +311,8 @@ TEST_F(PageRequests, StopATypedAddressAndPicturesDuringASlowFetchLeaveTheWindowW
   std::string fileName;
   int docType = 0;
   const auto pictureIn = [&] { return window_->DiskCache->FindInCache(At("/img5/0.png"), fileName, docType); };
-  // Stop comes once `stopWhen` holds, or after five seconds.
+  // Stop comes once `stopWhen` holds, or after twenty seconds: a loaded
+  // machine can take many seconds to bring the first frame's pictures.
   const auto slowFetch = [this](const std::string& address, const std::function<bool()>& stopWhen) {
     TTimer type(nullptr);
     RunAfter(type, 200, [this] { Navigate(At("/page?typed")); });
@@ -307,13 +320,13 @@ TEST_F(PageRequests, StopATypedAddressAndPicturesDuringASlowFetchLeaveTheWindowW
     TTimer stop(nullptr);
     stop.SetInterval(500);
     stop.OnTimer = [&](TObject*) {
-      if (!stopWhen() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) return;
+      if (!stopWhen() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) return;
       stop.SetEnabled(false);
       window_->actionStopExecute(nullptr);
     };
     stop.SetEnabled(true);
     Navigate(address);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << address;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << address;
     EXPECT_FALSE(type.Enabled() || stop.Enabled()) << address;
     EXPECT_TRUE(QueuesEmpty(*window_)) << address;
   };

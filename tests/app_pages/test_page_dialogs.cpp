@@ -158,6 +158,13 @@ TEST_F(PageSource, ComesFromTheCacheOrTheFileAndNeverAsksTheServerAgain) {
   EXPECT_EQ(shown.bytes, kPage);
   EXPECT_NE(shown.memo.find("caf\xC3\xA9 page"), std::string::npos) << shown.memo;
   EXPECT_EQ(Requests(http_), before);
+  // Escape closes it, from the memo that has the keyboard.
+  ShowSource([&](TfrmSource& source) {
+    source.Memo->SetFocus();
+    test_driver::PressKey(VK_ESCAPE);
+    Application()->ProcessMessages();
+    EXPECT_EQ(source.ModalResult, mrCancel);
+  });
 
   // https is never cached: what the viewer parsed, without a new request.
   Navigate(https_.Url("/page.html"));
@@ -333,6 +340,25 @@ TEST_F(BookmarkList, OkSavesTheNewOrderAndTheMenuFollowsDownToNone) {
   });
   EXPECT_TRUE(MenuBookmarks().empty());
   EXPECT_EQ(TOptions(IniFile()).BookmarkCount(), 0);
+}
+
+// Another window, a process of its own, adds a bookmark after this one read
+// the file: the list starts from the file as it is, and its OK keeps it.
+TEST_F(BookmarkList, TheListStartsFromTheFileWithAnotherWindowsBookmark) {
+  WriteBookmarks(2);
+  Open({"/home=" + StartPage()});
+  TOptions(IniFile()).AddBookmark("other window", "http://other/");
+  RunList([&](TfrmBookmarksList& list) {
+    EXPECT_EQ(list.lbBookmarkList->Items().Count(), 3);
+    EXPECT_EQ(list.Links().front(), "http://other/");
+    Select(list, 2);
+    list.btDeleteClick(nullptr);
+    return mrOk;
+  });
+  EXPECT_EQ(MenuBookmarks(), (std::vector<std::string>{"other window", "b0"}));
+  const TOptions reread(IniFile());
+  EXPECT_EQ(reread.BookmarkCount(), 2);
+  EXPECT_EQ(reread.GetBookmarkLink(0), "http://other/");
 }
 
 // ---- full screen and About ----

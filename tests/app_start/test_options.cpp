@@ -85,5 +85,27 @@ TEST(Options, AnUnwritableFileRaisesAndKeepsTheChangeInMemory) {
   EXPECT_EQ(options.GetBookmarkName(0), "a");
 }
 
+// Each window of the program is a process of its own with its own copy of
+// the file.
+TEST(Options, BookmarksAddedInTwoWindowsAreBothKeptAndTheListStartsFromTheFile) {
+  test::TempDir dir;
+  const std::string file = dir.Write("larkspan.ini", "[Bookmarks]\nName0=old\nLink0=http://old/\n");
+  TOptions first(file);
+  TOptions second(file);
+  first.AddBookmark("from first", "http://first/");
+  second.AddBookmark("from second", "http://second/");
+  const TOptions reread(file);
+  ASSERT_EQ(reread.BookmarkCount(), 3);
+  EXPECT_EQ(reread.GetBookmarkName(0) + "|" + reread.GetBookmarkName(1) + "|" + reread.GetBookmarkName(2),
+            "from second|from first|old");
+  EXPECT_EQ(reread.GetBookmarkLink(1), "http://first/");
+
+  first.ReloadBookmarks();
+  EXPECT_EQ(first.GetBookmarkName(0), "from second");
+  // The list dialog's OK replaces the section by what it shows.
+  first.SaveBookmarks({"from first"}, {"http://first/"});
+  EXPECT_EQ(TOptions(file).BookmarkCount(), 1);
+}
+
 }  // namespace
 }  // namespace lark

@@ -27,7 +27,10 @@ TEST(CanonicalURL, SpellingsOfOneAddressMeetInOneForm) {
       {"http://0177.0.0.1/", "http://127.0.0.1/"},
       {"http://127.1.256/", "http://127.1.1.0/"},
       {"http://4294967296/", "http://4294967296/"},  // too large: no address, left as a name
-      {"http://a/b%2fc?q=%41#frag", "http://a/b%2Fc?q=A"},
+      {"http://a/b%2fc?q=%41#frag", "http://a/b/c?q=A"},
+      // The path as a server's file system reads it; what would split the
+      // address differently stays escaped.
+      {"http://a/b/%2e%2e%2fc%5Cd%3F%23%25", "http://a/c/d%3F%23%25"},
       {"http://a/%%36%31/", "http://a/%2561/"},
       {"http://a/b c/\x01#x", "http://a/b%20c/%01"},
   };

@@ -75,6 +75,11 @@ TEST_F(ColorCombos, SixteenNamedColoursPartlyRenamedAndUnlistedValuesReadBack) {
   combo->SetColorValue(RGB(255, 0, 0));
   EXPECT_EQ(combo->Items().Get(combo->ItemIndex()), "Red");
   EXPECT_EQ(changes, 2);
+  // A system colour shows as the colour it stands for and reads back as set.
+  combo->SetColorValue(clWindow);
+  EXPECT_EQ(combo->Items().Get(combo->ItemIndex()), "White");
+  EXPECT_EQ(combo->ColorValue(), clWindow);
+  combo->SetColorValue(RGB(255, 0, 0));
 
   Drain();
   const TRect f = combo->field;
@@ -102,17 +107,25 @@ TEST_F(ColorCombos, TheFontListHoldsTheInstalledFamiliesAndFilters) {
   auto* combo = new TFontComboBox(form.get());
   combo->SetParent(form.get());
   form->Show();
-  // Fontconfig's names, the classic ones and the generic ones, nothing else.
+  // Fontconfig's names, each once (several foundries' faces of one family
+  // included), the classic names whose substitutes are installed, and the
+  // generic names where the toolkit lists them: nothing else.
   std::set<std::string> expected = FcFamilies(":");
-  expected.insert({"Arial", "Times New Roman", "Courier New", "Serif", "Sans Serif", "Monospace"});
-  EXPECT_EQ(Listed(*combo), expected);
+  for (const auto& [classic, substitute] : {std::pair{"Arial", "Liberation Sans"},
+                                            {"Times New Roman", "Liberation Serif"},
+                                            {"Courier New", "Liberation Mono"}})
+    if (expected.count(substitute)) expected.insert(classic);
+  std::set<std::string> listed = Listed(*combo);
+  for (const char* generic : {"Serif", "Sans Serif", "Monospace"})
+    if (!expected.count(generic)) listed.erase(generic);
+  EXPECT_EQ(listed, expected);
   EXPECT_EQ(combo->FontTypeOf("DejaVu Sans") & TRUETYPE_FONTTYPE, TRUETYPE_FONTTYPE);
 
   combo->SetFontName("dejavu sans mono");
   EXPECT_EQ(combo->FontName(), "DejaVu Sans Mono");
   combo->SetOptions(foFixedPitchOnly);
   std::set<std::string> fixed = FcFamilies(":spacing=mono");
-  fixed.insert({"Courier New", "Monospace"});
+  if (fixed.count("Liberation Mono")) fixed.insert("Courier New");
   std::set<std::string> fixed_listed = Listed(*combo);
   for (const std::string& family : fixed) EXPECT_EQ(fixed_listed.count(family), 1u) << family;
   EXPECT_EQ(fixed_listed.count("DejaVu Sans"), 0u);

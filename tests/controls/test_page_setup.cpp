@@ -85,6 +85,22 @@ TEST_F(PageSetup, TheAcceptedDialogReturnsMarginsRaisedToTheMinimumAndCancelChan
   EXPECT_EQ(setup.Margins, (TPSRect{3000, 3000, 3000, 3000}));
 }
 
+// What the user changes in the dialog is what OK returns: a top margin of
+// 30 mm stays 30 mm when the dialog opens again.
+TEST_F(PageSetup, AMarginTheUserChangesIsReturnedAndShownNextTime) {
+  TPageSetupDlg setup(nullptr);
+  setup.SetMeasurements(TPSMeasurements::pmMillimeters);
+  setup.Margins = TPSRect{2000, 2000, 2000, 2000};
+  Application()->OnIdle = [](TObject*, bool&) {
+    if (test_driver::SetToolkitDialogNumber("topMargin", 30)) test_driver::AcceptToolkitDialog();
+  };
+  ASSERT_TRUE(setup.Execute());
+  EXPECT_NEAR(setup.Margins.Top, 3000, 1);
+  EXPECT_NEAR(setup.Margins.Left, 2000, 1);
+  ASSERT_TRUE(Run(setup, true));
+  EXPECT_NEAR(setup.Margins.Top, 3000, 1);
+}
+
 TEST_F(PageSetup, OkSetsThePrintersSheetAndCancelLeavesIt) {
   auto sheet = [] {
     std::string device, driver, port;

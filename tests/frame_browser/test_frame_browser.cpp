@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/windows/test_driver.h"
 #include "tests/frame_browser/browser_fixture.h"
 #include "viewer/frame_set.h"
 #include "viewer/paint_panel.h"
@@ -105,6 +106,44 @@ TEST_F(BrowserTest, OptionsAndDragsReachEveryViewerAndThePage) {
   browser->SetOnDragOver(nullptr);
   EXPECT_FALSE(page->OnDragDrop || page->OnDragOver);
   EXPECT_FALSE(browser->Viewers(0)->PaintPanel().OnDragDrop);
+}
+
+// What a host sets on the browser is heard from every frame's viewer, the
+// viewer as Sender: the viewers' events, the document's and the browser's
+// own mouse and keys; a double click tells the keys held.
+TEST_F(BrowserTest, EventsSetOnTheBrowserAreHeardFromEveryFrame) {
+  host.Pages["http://h/two.html"] = {"<frameset cols=\"*,*\"><frame src=a.html><frame src=b.html></frameset>"};
+  host.Pages["http://h/a.html"] = {"<script language=x>go()</script>a"};
+  host.Pages["http://h/b.html"] = {"<body>words words words"};
+  std::vector<std::string> scripts;
+  THTMLDocumentEvents documentEvents;
+  documentEvents.OnScript = [&](TObject*, const std::string&, const std::string&, const std::string& script) {
+    scripts.push_back(script);
+  };
+  browser->SetDocumentEvents(documentEvents);
+  std::vector<std::pair<TObject*, TShiftState>> doubles;
+  THTMLViewerEvents viewerEvents;
+  viewerEvents.OnMouseDouble = [&](TObject* sender, TMouseButton, TShiftState shift, int, int) {
+    doubles.emplace_back(sender, shift);
+  };
+  browser->LoadURL("http://h/two.html");
+  browser->SetViewerEvents(viewerEvents);  // the viewers shown take it too
+  std::vector<TObject*> downs, keys;
+  browser->OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int, int) { downs.push_back(sender); };
+  browser->OnKeyDown = [&](TObject* sender, unsigned short&, TShiftState) { keys.push_back(sender); };
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_NE(scripts[0].find("go()"), std::string::npos);
+  THTMLViewer* b = browser->Viewers(1);
+  test_driver::DoubleClick(&b->PaintPanel(), 20, 10, ssShift);
+  Drain();
+  ASSERT_EQ(doubles.size(), 1u);
+  EXPECT_EQ(doubles[0].first, b);
+  EXPECT_TRUE(doubles[0].second & ssShift);
+  ASSERT_FALSE(downs.empty());
+  EXPECT_EQ(downs[0], b);
+  test_driver::PressKey(VK_DOWN);
+  Drain();
+  EXPECT_EQ(keys, std::vector<TObject*>{b});
 }
 
 TEST(FrameDimensions, ReadAndDivide) {

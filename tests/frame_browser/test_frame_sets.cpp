@@ -58,6 +58,19 @@ TEST_F(FrameSetTest, ColumnsAndNestedRowsAskForEveryFrame) {
   EXPECT_EQ(edges[3].second, "trb");
 }
 
+// A BASE before the FRAMESET resolves the frames of the document at every
+// depth, in the page and in a frame.
+TEST_F(FrameSetTest, BaseBeforeTheFramesetResolvesItsFrames) {
+  Page("http://h/dir/top.html",
+       "<head><base href=\"http://other/dir/\"></head><frameset cols=\"*,*\"><frame src=a.html>"
+       "<frameset rows=\"*,*\"><frame src=b.html><frame src=http://h/c.html></frameset></frameset>");
+  Page("http://other/dir/a.html", "<base href=\"http://third/\"><frameset rows=\"*,*\"><frame src=d.html>");
+  browser->LoadURL("http://h/dir/top.html");
+  EXPECT_EQ(RequestedURLs(), (std::vector<std::string>{"http://h/dir/top.html", "http://other/dir/a.html",
+                                                      "http://third/d.html", "http://other/dir/b.html",
+                                                      "http://h/c.html"}));
+}
+
 TEST_F(FrameSetTest, FewerOrMoreFramesThanDimensionsAndTheCaps) {
   Page("http://h/two.html", "<frameset cols=\"*,*,*\"><frame src=a><frame src=b></frameset>");
   Page("http://h/four.html",
@@ -87,13 +100,13 @@ TEST_F(FrameSetTest, SelfNestingStaysBounded) {
   Page("http://h/self20.html", twenty + "</frameset>");
   host.Requests.clear();
   browser->LoadURL("http://h/self20.html");
-  EXPECT_EQ(browser->CurFrameSet()->FrameCount, kMaxFramesPerPage);
+  EXPECT_EQ(browser->CurFrameSet()->CountFrames(), kMaxFramesPerPage);
   EXPECT_LE(host.Requests.size(), 1u + kMaxFramesPerPage);
   std::string deep;
   for (int i = 0; i < 10000; ++i) deep += "<frameset rows=\"*,*\"><frame src=x>";
   Page("http://h/deep.html", deep);
   browser->LoadURL("http://h/deep.html");
-  EXPECT_LE(browser->CurFrameSet()->FrameCount, kMaxFramesPerPage);
+  EXPECT_LE(browser->CurFrameSet()->CountFrames(), kMaxFramesPerPage);
 }
 
 TEST_F(FrameSetTest, ErrorPageShowsTheNameAsText) {

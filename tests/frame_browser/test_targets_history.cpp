@@ -157,6 +157,24 @@ TEST_F(NavigationTest, OneFramePageIsReplacedButAnchorsStay) {
   EXPECT_EQ(browser->DocumentTitle(), "B");
 }
 
+// A query-only link keeps the page's name; a link in a scheme no document
+// comes in is followed nowhere and leaves the page as it was.
+TEST_F(NavigationTest, QueryLinksKeepThePageAndOtherSchemesLeadNowhere) {
+  host.Pages["http://h/a.html?q=1"] = {"<title>Q</title>q"};
+  browser->LoadURL("http://h/a.html");
+  const TbrFrameSet* page = browser->CurFrameSet();
+  host.Requests.clear();
+  for (const char* link : {"javascript:void(0)", "news:comp.lang.c", "about:blank"}) {
+    EXPECT_TRUE(ClickLink(browser->Viewers(0), link)) << link;
+    EXPECT_TRUE(host.Requests.empty()) << link;
+    EXPECT_EQ(browser->CurFrameSet(), page) << link;
+  }
+  ClickLink(browser->Viewers(0), "?q=1");
+  ASSERT_EQ(host.Requests.size(), 1u);
+  EXPECT_EQ(Last().URL, "http://h/a.html?q=1");
+  EXPECT_EQ(browser->DocumentTitle(), "Q");
+}
+
 TEST_F(NavigationTest, HistoryCountsAndChanges) {
   int changes = 0;
   browser->OnHistoryChange = [&](TObject*) { ++changes; };

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "html/document_utils.h"
 #include "tests/support/test_files.h"
@@ -76,12 +78,15 @@ TEST(UrlHelpers, CombineResolvesReferences) {
   for (const Join& join : kDiffering) EXPECT_EQ(Joined(join), join.Expected) << join.Page << " + " << join.Ref;
 }
 
-TEST(UrlHelpers, CombineAgreesWithPythonUrljoin) {
+// What Python's urljoin makes of each page and reference; empty when
+// Debian's python3 is not installed.
+template <std::size_t N>
+std::vector<std::string> PythonJoins(const Join (&joins)[N]) {
   const char* python = "/usr/bin/python3";
-  if (!test::HaveTool(python)) GTEST_SKIP() << "Debian's python3 is not installed";
+  if (!test::HaveTool(python)) return {};
   test::TempDir dir;
   std::string pairs;
-  for (const Join& join : kAgreed) pairs += std::string(join.Page) + '\t' + join.Ref + '\n';
+  for (const Join& join : joins) pairs += std::string(join.Page) + '\t' + join.Ref + '\n';
   const std::string input = dir.Write("pairs.txt", pairs);
   const std::string script = dir.Write("join.py",
                                        "import sys\n"
@@ -91,14 +96,51 @@ TEST(UrlHelpers, CombineAgreesWithPythonUrljoin) {
                                        "    print(urljoin(page, ref))\n");
   const std::string command = std::string(python) + " " + script + " " + input;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
+  std::vector<std::string> joined;
   char line[4096];
-  for (const Join& join : kAgreed) {
-    ASSERT_TRUE(fgets(line, sizeof line, pipe.get())) << "python stopped early";
-    std::string python_joined(line);
-    python_joined.pop_back();
-    EXPECT_EQ(Joined(join), python_joined) << join.Page << " + " << join.Ref;
+  while (pipe && fgets(line, sizeof line, pipe.get())) {
+    joined.emplace_back(line);
+    joined.back().pop_back();
   }
+  EXPECT_EQ(joined.size(), N) << "python stopped early";
+  return joined;
+}
+
+TEST(UrlHelpers, CombineAgreesWithPythonUrljoin) {
+  const std::vector<std::string> python = PythonJoins(kAgreed);
+  if (python.empty()) GTEST_SKIP() << "Debian's python3 is not installed";
+  for (std::size_t i = 0; i < python.size(); ++i)
+    EXPECT_EQ(Joined(kAgreed[i]), python[i]) << kAgreed[i].Page << " + " << kAgreed[i].Ref;
+}
+
+// Links resolved against the page they stand in, as browsers (and urljoin)
+// resolve them: an empty, query-only or fragment-only reference keeps the
+// page's name, and a reference in another scheme stays as written.
+constexpr Join kLinks[] = {
+    {"http://h/a/b.html", "", "http://h/a/b.html"},
+    {"http://h/a/b.html?x=1", "?q=1", "http://h/a/b.html?q=1"},
+    {"http://h/a/b.html?x=1#f", "#x", "http://h/a/b.html?x=1#x"},
+    {"http://h/a/b.html", "//other/p", "http://other/p"},
+    {"http://h/a/b.html", "c.html#s", "http://h/a/c.html#s"},
+    {"http://h/a/b.html", "../up.html", "http://h/up.html"},
+    {"http://h/a/b.html", "javascript:void(0)", "javascript:void(0)"},
+    {"http://h/a/b.html", "mailto:someone@example.org", "mailto:someone@example.org"},
+    {"http://h/a/b.html", "news:comp.lang.c", "news:comp.lang.c"},
+    {"file:///usr/share/doc/x/index.html", "?q", "file:///usr/share/doc/x/index.html?q"},
+};
+
+TEST(UrlHelpers, LinksResolveAgainstTheirPage) {
+  for (const Join& join : kLinks) EXPECT_EQ(ResolveURL(join.Page, join.Ref), join.Expected) << join.Ref;
+  const std::vector<std::string> python = PythonJoins(kLinks);
+  for (std::size_t i = 0; i < python.size(); ++i) EXPECT_EQ(python[i], kLinks[i].Expected) << kLinks[i].Ref;
+  // The page's own fragment goes with an empty reference, as the URL
+  // standard has it (urljoin would keep it).
+  EXPECT_EQ(ResolveURL("http://h/a/b.html#top", ""), "http://h/a/b.html");
+  // Only the schemes documents come in are followed; one letter is a drive.
+  for (const char* url : {"http://h/", "HTTPS://h/", "ftp://h/f", "file:///x", "page.html", "c:/x"})
+    EXPECT_TRUE(IsDocumentURL(url)) << url;
+  for (const char* url : {"javascript:void(0)", "mailto:a@b", "news:comp.lang.c", "about:blank"})
+    EXPECT_FALSE(IsDocumentURL(url)) << url;
 }
 
 TEST(UrlHelpers, DotSegmentsResolveInOnePass) {

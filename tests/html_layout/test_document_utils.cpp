@@ -28,8 +28,9 @@ TEST(DocumentUtils, DecodePercentRules) {
   s = "ab%4";
   DecodePercent(s);
   EXPECT_EQ(s, "ab%4");  // too short to be an escape
-  s = "a%zz";
-  EXPECT_THROW(DecodePercent(s), EConvertError);
+  s = "100%.html%2e%g1";
+  DecodePercent(s);
+  EXPECT_EQ(s, "100%.html.%g1");  // a "%" that starts no escape is a character
 }
 
 TEST(DocumentUtils, FileUrlsBecomeAbsolutePaths) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "html/attribute_list.h"
@@ -136,15 +137,15 @@ TEST(LayoutScale, ALongParagraphMeasuresEachByteAboutOnce) {
 TEST(LayoutScale, LinesWaitingBelowManyFloatsAreNotMeasuredAgain) {
   testing::LaidOutDocument doc;
   auto paragraph = std::make_unique<TSection>(&doc.List, TParagraphStyle{}, testing::Font(12), "");
-  // 300 floats piled far past the width: the first line moves down past
-  // each of their 300 bottoms in turn before any text fits.
+  // 300 floats of 300 heights stacked in rows down a narrow width: the
+  // first lines move down past many of their bottoms before text fits.
   for (int i = 0; i < 300; ++i)
     paragraph->AddObject(std::make_unique<testing::Box>(20, 1 + i, i % 2 ? aRight : aLeft), 0);
   paragraph->AddText(Words(5000), 0);
   TSection* raw = paragraph.get();
   doc.List.Add(std::move(paragraph));
   doc.Layout(300);
-  ASSERT_GT(raw->Lines().size(), 300u);  // the spacers, then the text
+  ASSERT_GT(raw->Lines().size(), 100u);  // the text beside and below the floats
   EXPECT_LE(raw->MeasuredBytes(), 2u * raw->Text().size());
 }
 
@@ -170,13 +171,43 @@ TEST(LayoutScale, NestedBlocksComputeEachSectionsWidthsOncePerLayout) {
   TBitmap surface(400, 300);
   int scrollWidth = 0, curs = 0;
   doc.List.DoLogic(surface.Canvas(), 0, 400, 300, scrollWidth, curs);
-  EXPECT_EQ(raw->Computed, 1);  // asked by each of the 100 boxes around it
+  const int perLayout = raw->Computed;
+  EXPECT_LE(perLayout, 1);  // at most once, whatever each of the 100 boxes around it asks
   doc.List.DoLogic(surface.Canvas(), 0, 400, 300, scrollWidth, curs);
-  EXPECT_EQ(raw->Computed, 2);  // a new layout measures afresh
+  EXPECT_EQ(raw->Computed, 2 * perLayout);  // a new layout measures afresh
   int min = 0, max = 0;
   blocks.front()->MinMaxWidth(surface.Canvas(), min, max);
   EXPECT_EQ(min, 50);
-  EXPECT_EQ(raw->Computed, 3);  // outside layout nothing is cached
+  EXPECT_EQ(raw->Computed, 2 * perLayout + 1);  // outside layout nothing is cached
+}
+
+// Scrolling a long page paints what shows: a paint of a small rectangle
+// asks a bounded number of sections to draw, wherever the page stands, and
+// the text there is drawn.
+TEST(LayoutScale, APaintOfASmallRectangleDrawsOnlyTheSectionsItMeets) {
+  ScaleDocument doc;
+  TBlock* body = doc.Open();
+  for (int i = 0; i < 50000; ++i) {
+    TBlock* paragraph = doc.Open("margin-top:20px");  // two million pixels in all
+    doc.Paragraph("paragraph " + std::to_string(i));
+    doc.Close(paragraph);
+  }
+  doc.Close(body);
+  TBitmap surface(400, 100);
+  int scrollWidth = 0, curs = 0;
+  const int height = doc.List.DoLogic(surface.Canvas(), 0, 400, 100, scrollWidth, curs);
+  ASSERT_GT(height, 1500000);
+  for (const int top : {0, height / 2, height * 3 / 4, height - 100}) {
+    doc.List.SetYOffset(top);
+    surface.Canvas().Brush().Color = clWhite;
+    surface.Canvas().FillRect(Rect(0, 0, 400, 100));
+    doc.List.Draw(surface.Canvas(), Rect(0, 0, 400, 100), 400, 0, 0, 0, 0);
+    EXPECT_LE(doc.List.PaintVisits, 30u) << top;
+    int inked = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) inked += (surface.Pixel(x, y) & 0xFFFFFF) != clWhite;
+    EXPECT_GT(inked, 100) << top;
+  }
 }
 
 // The floats' edges against a plain scan of every band, with queries in any

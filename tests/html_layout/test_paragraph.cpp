@@ -350,10 +350,14 @@ TEST(ParagraphStyle, RunsFollowTheParsersScriptState) {
 namespace lark {
 namespace {
 
-TEST(ParagraphLayout, AnEmptyPreformattedLineIsAsTallAsItsFontsPointSize) {
-  testing::LaidOutDocument doc;
-  doc.List.Add(std::make_unique<TPreFormated>(&doc.List, TParagraphStyle{}, testing::Font(15), ""));
-  EXPECT_EQ(doc.Layout(400), 15);
+TEST(ParagraphLayout, AnEmptyPreformattedLineIsAsTallAsALineOfItsFont) {
+  testing::LaidOutDocument empty, filled;
+  empty.List.Add(std::make_unique<TPreFormated>(&empty.List, TParagraphStyle{}, testing::Font(15), ""));
+  auto line = std::make_unique<TPreFormated>(&filled.List, TParagraphStyle{}, testing::Font(15), "");
+  line->AddText("x", 0);
+  filled.List.Add(std::move(line));
+  EXPECT_EQ(empty.Layout(400), filled.Layout(400));
+  EXPECT_GT(empty.Layout(400), 15);  // more than the point size: ascent, descent and leading
 }
 
 TEST(ParagraphDrawing, APrintedLineThatWouldBeCutStartsTheNextPage) {

@@ -101,11 +101,11 @@ TEST(StyleSheetParser, AtRulesAndCommentsAsWritten) {
   TStyleList imported;
   ParseStyleElement(imported, "@import url(x.css); p { color: blue }");
   EXPECT_EQ(Rule(imported, "p", css::Color), Color(0xFF0000));
-  // The block of "@media" ends at its first "}"; the second one makes the
-  // rule after it unreadable, so P gets no colour from this sheet.
+  // "@media" for another medium is passed over whole, its inner blocks
+  // too, and the rule after it stands; one for the screen is read.
   TStyleList media;
   ParseStyleElement(media, "@media print { p { color: red } } p { color: blue } h1 { color: red }");
-  EXPECT_EQ(media.Find("p"), nullptr);
+  EXPECT_EQ(Rule(media, "p", css::Color), Color(0xFF0000));
   EXPECT_EQ(Rule(media, "h1", css::Color), Color(0xFF));
   // A comment holding "<" ends at it, and so does the sheet.
   TStyleList commented;

@@ -57,6 +57,34 @@ TEST(TableGrid, ColumnSpansPastTheRowGrowTheGridAndRowSpansAreCutToTheRowsLeft) 
   EXPECT_NE(table->Rows[1]->Cells[1], nullptr);
 }
 
+// Real pages often span a cell down into a row whose cell spans across it.
+TEST(TableGrid, AColumnSpanRunningIntoARowSpanIsCutShortAndTheTableShows) {
+  TableDocument doc;
+  std::vector<std::string> errors;
+  doc.List.OnLayoutError = [&](const std::string& message) { errors.push_back(message); };
+  ThtmlTable* table = doc.OpenTable();
+  doc.Row();
+  doc.Cell();
+  doc.Text("a");
+  TCellObj* tall = doc.Cell({{RowSpanSy, 2, "2"}});
+  doc.Text("b");
+  doc.Row();
+  TCellObj* wide = doc.Cell({{ColSpanSy, 3, "3"}});
+  doc.Text("c");
+  TCellObj* next = doc.Cell();
+  doc.Text("d");
+  doc.Layout(800);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(doc.List.Count(), 1u);
+  EXPECT_EQ(wide->ColSpan, 1);
+  ASSERT_EQ(table->Rows[1]->Cells.size(), 3u);
+  EXPECT_EQ(table->Rows[1]->Cells[0].get(), wide);
+  EXPECT_EQ(table->Rows[1]->Cells[1], nullptr);  // still the row span's
+  EXPECT_EQ(table->Rows[1]->Cells[2].get(), next);
+  EXPECT_LE(table->CellBorderBox(1, 0).Right, table->CellBorderBox(0, 1).Left);
+  EXPECT_EQ(tall->Ht, table->Rows[0]->RowHeight + table->Rows[1]->RowHeight);
+}
+
 TEST(TableGrid, RowSpansCoverTheirColumnsInTheRowsBelowAndPadShortRows) {
   TableDocument doc;
   ThtmlTable* table = doc.OpenTable();

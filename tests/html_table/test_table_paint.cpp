@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/metafile.h"
@@ -27,6 +28,24 @@ ThtmlTable* ColouredTable(TableDocument& doc, bool withBreak = false) {
     doc.Text("y");
   }
   return table;
+}
+
+// A paint of a few rows of a long table looks at those rows and their cells only.
+TEST(TablePaint, APaintOfAFewRowsOfALongTableDrawsTheirCellsOnly) {
+  TableDocument doc;
+  doc.OpenTable({{BorderColorSy, 0, "red"}});
+  for (int row = 0; row < 5000; ++row) {
+    doc.Row();
+    doc.Cell(row % 100 == 0 ? testing::Attributes{{RowSpanSy, 3, "3"}} : testing::Attributes{});
+    doc.Text("row " + std::to_string(row));
+    doc.Cell();
+    doc.Text("y");
+  }
+  const int height = doc.Layout(800);
+  doc.List.SetYOffset(height / 2);
+  doc.Paint();
+  EXPECT_LE(doc.List.PaintVisits, 200u);
+  EXPECT_GT(doc.List.PaintVisits, 10u);
 }
 
 TEST(TablePaint, BorderColorFillsTheGapsAndCellsKeepTheirBackground) {

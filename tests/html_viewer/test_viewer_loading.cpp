@@ -131,11 +131,12 @@ TEST_F(Loading, AFailedLoadLeavesTheViewerWorking) {
   EXPECT_EQ(processing, (std::vector<bool>{true, false}));
   EXPECT_FALSE(viewer->Processing());
   EXPECT_EQ(Screen()->Cursor(), cursor);
-  // A comment left open raises from the parser; what was read still shows.
+  // A comment left open runs to the end: the page before it loads, with its title.
   processing.clear();
-  EXPECT_THROW(Load("<p>Before<!-- never closed"), Exception);
+  Load("<title>Kept</title><p>Before<!-- never closed");
   EXPECT_EQ(processing, (std::vector<bool>{true, false}));
   EXPECT_GT(viewer->ScrollHeight(), 0);
+  EXPECT_EQ(viewer->DocumentTitle(), "Kept");
   Load("<p>After");
   EXPECT_EQ(viewer->SectionList().PositionList.size(), 1u);
   auto stream = StreamOf("x");

@@ -250,6 +250,11 @@ TEST_F(HTTPClient, TheRequestHeadCarriesPortAndDropsTheBookmark) {
   EXPECT_EQ(echo.find("Authorization"), std::string::npos);
 }
 
+TEST_F(HTTPClient, TheRequestTargetIsPercentEncodedOnce) {
+  const std::string echo = Fetch("/echo?q=a b\t\xC3\xA9%41&r=100%");
+  EXPECT_EQ(echo.substr(0, echo.find("\r\n")), "GET /echo?q=a%20b%09%C3%A9%41&r=100% HTTP/1.1");
+}
+
 TEST_F(HTTPClient, LineBreaksInURLsHeadersOrCredentialsSendNothing) {
   EXPECT_THROW(Fetch("/echo\r\nX-Evil: 1"), ENetLineBreakInHeader);
   http_.Request.ExtraHeaders.Add("X-Note: a\r\nX-Evil: 1");

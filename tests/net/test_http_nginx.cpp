@@ -20,6 +20,7 @@ class Nginx : public testing::Test {
     nginx_.WriteFile("a.html", "<p>first</p>");
     nginx_.WriteFile("b.txt", "second");
     nginx_.WriteFile("empty.txt", "");
+    nginx_.WriteFile("my notes \xC3\xA9.txt", "spaced");
     nginx_.WriteFile("large.bin", large_);
     nginx_.Start();
     ASSERT_TRUE(nginx_.Started()) << nginx_.Error();
@@ -44,6 +45,9 @@ TEST_F(Nginx, StaticFilesOverOneKeptAliveConnection) {
   EXPECT_EQ(http_.Response.ContentType, "text/html");
   EXPECT_EQ(Fetch("/b.txt"), "second");
   EXPECT_EQ(Fetch("/empty.txt"), "");
+  // As typed and as encoded already: one file.
+  EXPECT_EQ(Fetch("/my notes \xC3\xA9.txt"), "spaced");
+  EXPECT_EQ(Fetch("/my%20notes%20%C3%A9.txt"), "spaced");
   EXPECT_GT(http_.Response.LastModified, 40000);
   EXPECT_EQ(connects_, 1);
 }

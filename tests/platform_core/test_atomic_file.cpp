@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "platform/core/exception.h"
 #include "platform/core/ini_file.h"
@@ -168,6 +169,63 @@ TEST(IniFile, TwoProcessesWritingDifferentKeysAtOnceBothKeepTheirs) {
     EXPECT_EQ(ini.ReadInteger("Shared", "A" + std::to_string(i), -1), i);
     EXPECT_EQ(ini.ReadInteger("Shared", "B" + std::to_string(i), -1), i);
   }
+}
+
+// A settings write (every key of an exit) is one change of the file: another
+// process's write waits for it and keeps its own key.
+TEST(IniFile, AFileHeldWhileOpenIsOneChangeThatAnotherWriterWaitsFor) {
+  TempDir dir;
+  const std::string name = dir.Write("shared.ini", "[Other]\nkept=1\n");
+  // Started first and told when to write: a child forked under the lock
+  // would hold it too.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t other = StartChild([&] {
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 1) return false;
+    TIniFile(name).WriteString("Other", "added", "2");
+    return true;
+  });
+  ::close(go[0]);
+  auto held = std::make_unique<TMemIniFile>(name, IniLock::WhileOpen);
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+  ::close(go[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int status = 0;
+  EXPECT_EQ(::waitpid(other, &status, WNOHANG), 0) << "the other writer waits for the lock";
+  held->WriteString("Mine", "a", "1");
+  held->WriteString("Mine", "b", "2");
+  held->UpdateFile();
+  EXPECT_EQ(ReadFile(name), "[Other]\nkept=1\n[Mine]\na=1\nb=2\n");
+  held.reset();
+  ASSERT_EQ(ExitStatus(other), 0);
+  EXPECT_EQ(ReadFile(name), "[Other]\nkept=1\nadded=2\n[Mine]\na=1\nb=2\n");
+}
+
+TEST(AtomicWriteFile, StaleNewFilesOfEndedWritersAreRemovedAndNothingElse) {
+  TempDir dir;
+  const pid_t ended = StartChild([] { return true; });
+  ASSERT_EQ(ExitStatus(ended), 0);
+  const pid_t running = StartChild([] {
+    ::pause();
+    return true;
+  });
+  const std::string ini = dir.Write("settings.ini", "[A]\n");
+  const std::string endedNew = "settings.ini.new-" + std::to_string(ended) + "-3";
+  std::vector<std::string> kept{
+      "other.ini.new-" + std::to_string(ended) + "-0",
+      "settings.ini",
+      "settings.ini.new-" + std::to_string(::getpid()) + "-0",
+      "settings.ini.new-" + std::to_string(running) + "-1",
+      "settings.ini.new-x-1",
+  };
+  std::sort(kept.begin(), kept.end());
+  for (const std::string& file : kept) dir.Write(file, "x");
+  dir.Write(endedNew, "[A]\nhalf");
+  RemoveStaleNewFiles(ini);
+  ::kill(running, SIGKILL);
+  ExitStatus(running);
+  EXPECT_EQ(Entries(dir.Path()), kept);
 }
 
 }  // namespace

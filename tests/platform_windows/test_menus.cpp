@@ -118,6 +118,22 @@ TEST_F(Menus, ChoosingACheckedEntryOnTheMenuBarKeepsItsMark) {
   EXPECT_EQ(test_driver::MenuBarMarks(&form, "&View"), (Marks{""}));
 }
 
+// The user enlarges the window: the bar spans the new width, so the strip
+// right of where it ended shows the bar, as its left part does.
+TEST_F(Menus, TheMenuBarFollowsTheWindowsWidth) {
+  auto* bar = new TMainMenu(&form);
+  Entry(bar->Items(), "&File");
+  form.SetMenu(bar);
+  form.SetClientSize(300, 200);
+  form.Show();
+  const std::uint32_t barColour = test_driver::PixelAt(&form, 290, 3);
+  test_driver::ResizeWindow(&form, 600, 300);
+  test_driver::PumpWindowSystem();
+  Application()->ProcessMessages();
+  EXPECT_EQ(test_driver::PixelAt(&form, 590, 3), barColour);
+  EXPECT_EQ(test_driver::PixelAt(&form, 450, 3), barColour);
+}
+
 void AddOrReplace(TCustomImageList& images, int index, TColor colour) {
   TBitmap square;
   square.SetSize(16, 16);

@@ -222,6 +222,14 @@ TEST_F(Painting, ScrollWindowMovesWhatIsShownAndRepaintsTheUncoveredPart) {
   ASSERT_FALSE(view->painted.empty());
   EXPECT_EQ(view->painted.back(), Rect(0, 90, 100, 100));
   EXPECT_EQ(child->Top(), 40);
+  // Down and to the side, the pixels move in place the other way round.
+  view->Canvas().Brush().Color = clRed;
+  view->Canvas().FillRect(Rect(0, 10, 100, 20));
+  view->ScrollWindow(5, 10);
+  EXPECT_EQ(test_driver::PixelAt(view, 50, 25), kRed);
+  EXPECT_EQ(test_driver::PixelAt(view, 50, 15), kBlue);
+  EXPECT_EQ(test_driver::PixelAt(view, 7, 25), kRed);
+  EXPECT_EQ(test_driver::PixelAt(view, 2, 25), kBlue);  // the uncovered strip, painted again
 }
 
 }  // namespace

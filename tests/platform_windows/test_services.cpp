@@ -2,6 +2,8 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/windows/caption_fit.h"
+#include "platform/windows/check_box.h"
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/dialogs.h"
 #include "platform/windows/graphic_controls.h"
@@ -55,6 +57,17 @@ TEST_F(Services, FindDialogReportsEachFindNext) {
   Application()->ProcessMessages();
   TForm* shown = dynamic_cast<TForm*>(Screen()->ActiveForm());
   ASSERT_NE(shown, nullptr);
+  // Centred on the screen (no main form here), every caption whole, and
+  // the direction can be up.
+  EXPECT_EQ(shown->Left(), (Screen()->Width() - shown->Width()) / 2);
+  TRadioButton* up = nullptr;
+  for (int i = 0; i < shown->ControlCount(); ++i) {
+    TControl* control = shown->Controls(i);
+    EXPECT_LE(CaptionWidthNeeded(*control), CaptionWidthAvailable(*control)) << control->Caption();
+    if (control->Caption() == "&Up") up = dynamic_cast<TRadioButton*>(control);
+  }
+  ASSERT_NE(up, nullptr);
+  up->Click();
   TWinControl* edit = shown->ActiveControl();
   ASSERT_NE(edit, nullptr);
   edit->SetText("");
@@ -63,6 +76,7 @@ TEST_F(Services, FindDialogReportsEachFindNext) {
   Application()->ProcessMessages();
   EXPECT_EQ(searches, (std::vector<std::string>{"larkspan"}));
   EXPECT_TRUE(find.Options & frFindNext);
+  EXPECT_FALSE(find.Options & frDown);
   test_driver::PressKey(VK_ESCAPE);
   Application()->ProcessMessages();
   EXPECT_FALSE(shown->Visible());

@@ -69,7 +69,7 @@ class ToolBars : public WindowTest {
   std::vector<TToolButton*> buttons;
 };
 
-TEST_F(ToolBars, ButtonsTakeTheBarsSizeWhichGrowsForCaptions) {
+TEST_F(ToolBars, ButtonsTakeTheBarsSizeAndGrowForTheirOwnCaptions) {
   EXPECT_EQ(buttons[0]->BoundsRect(), Rect(0, 0, 23, 22));
   EXPECT_EQ(buttons[1]->BoundsRect(), Rect(23, 0, 46, 22));
   EXPECT_EQ(buttons[2]->ImageIndex(), 2);
@@ -79,9 +79,19 @@ TEST_F(ToolBars, ButtonsTakeTheBarsSizeWhichGrowsForCaptions) {
   TSize size = bar->ButtonSize();
   TBitmap scratch(1, 1);
   scratch.Canvas().SetFont(bar->Font());
-  EXPECT_EQ(size.cx, scratch.Canvas().TextWidth("A much longer caption") + 8);
   EXPECT_EQ(size.cy, 20 + scratch.Canvas().TextHeight("Ag") + 7);
-  EXPECT_EQ(buttons[1]->BoundsRect(), Bounds(size.cx, 0, size.cx, size.cy));
+  // Each button as wide as its own caption: a long one crowds out nothing.
+  const int back = std::max(23, scratch.Canvas().TextWidth("Back") + 8);
+  const int forward = scratch.Canvas().TextWidth("Forward") + 8;
+  EXPECT_EQ(buttons[0]->BoundsRect(), Bounds(0, 0, back, size.cy));
+  EXPECT_EQ(buttons[1]->BoundsRect(), Bounds(back, 0, forward, size.cy));
+  EXPECT_EQ(buttons[2]->Width(), scratch.Canvas().TextWidth("A much longer caption") + 8);
+  buttons[1]->SetCaption("&Go");
+  EXPECT_EQ(buttons[1]->Width(), std::max(23, scratch.Canvas().TextWidth("Go") + 8));
+  // A bar that sizes itself is as high as its buttons.
+  bar->AutoSize = true;
+  bar->Realign();
+  EXPECT_EQ(bar->Height(), size.cy);
 
   // The image-only style: fixed 23 x 22 buttons.
   bar->SetShowCaptions(false);
@@ -268,9 +278,11 @@ TEST_F(ToolBars, CoolBandsShareRowsAndHideWithoutTheirControls) {
   EXPECT_EQ(animation->BoundsRect(), Rect(342, 2, 398, 32));
   EXPECT_EQ(address->BoundsRect(), Rect(2, 42, 398, 66));
   EXPECT_EQ(cool->Height(), 68);
-  // A hidden band leaves its row to the others; its control stays visible.
+  // A hidden band leaves its row to the others; its control keeps its
+  // Visible but goes out of sight.
   cool->Bands(1).SetVisible(false);
   EXPECT_TRUE(animation->Visible());
+  EXPECT_LE(animation->BoundsRect().Bottom, 0);
   EXPECT_EQ(tools->BoundsRect(), Rect(2, 2, 398, 38));
   cool->Bands(0).SetVisible(false);
   EXPECT_EQ(address->Top(), 2);

@@ -139,6 +139,25 @@ TEST_F(PrintPassTest, WordsLandInsideTheMarginsAndHeadersAndFootersInTheirs) {
   }
 }
 
+// A preformatted line wider than the page (a code sample in a manual) runs
+// past the right margin alone: the prose around it, in the same box, wraps
+// within the page, where on screen the box grows to the line's width.
+TEST_F(PrintPassTest, ProseWrapsWithinThePageBesideAPreformattedLineWiderThanIt) {
+  std::string prose;
+  for (int i = 0; i < 60; ++i) prose += "prose" + std::to_string(i) + " ";
+  Load("<body><div><p>" + prose + "</p><pre>" + std::string(30, '=') + " code line wider than any page " +
+       std::string(200, '=') + "</pre><p>" + prose + "</p></div></body>");
+  viewer->Print(1, 100);
+  const double right = 595 - viewer->PrintMarginRight * kPointsPerCm + 1;
+  int words = 0;
+  for (const PdfWord& w : test::PdfWords(PdfFile())) {
+    if (w.Text.rfind("prose", 0) != 0) continue;
+    ++words;
+    EXPECT_LE(w.X1, right) << w.Text;
+  }
+  EXPECT_EQ(words, 120);
+}
+
 TEST_F(PrintPassTest, RangesPrintTheirPagesAndAJobThatReachesNoneLeavesNoFile) {
   Load(NumberedLines(150));
   ASSERT_EQ(viewer->PrintPreview(store_), 5) << "the test wants five pages";
@@ -156,6 +175,12 @@ TEST_F(PrintPassTest, RangesPrintTheirPagesAndAJobThatReachesNoneLeavesNoFile) {
   viewer->OnPageEvent = [](TObject*, int page, bool& stop) { stop = page == 1; };
   viewer->Print(1, 5);
   EXPECT_FALSE(std::filesystem::exists(PdfFile()));
+  EXPECT_EQ(viewer->PrintPreview(store_), 0);
+  EXPECT_EQ(store_.PageCount(), 0);
+  // A Cancel while the preview's pages are being prepared ends it too.
+  viewer->OnPageEvent = [](TObject*, int page, bool& stop) {
+    if (page == 0) stop = true;
+  };
   EXPECT_EQ(viewer->PrintPreview(store_), 0);
   EXPECT_EQ(store_.PageCount(), 0);
   viewer->OnPageEvent = [](TObject*, int page, bool& stop) { stop = page == 2; };

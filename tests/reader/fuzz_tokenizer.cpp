@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the HTML reader as a document, with an include
-// handler and an ID list, in text and preformatted mode and with a single-byte
+// handler, in text and preformatted mode and with a single-byte
 // and a double-byte code page in force. The first byte picks the options.
 
 #include <cstddef>
@@ -15,10 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   THtmlReader reader;
-  TIDNameList ids(nullptr);
   TReaderSetup setup;
   setup.Text = text;
-  setup.IDNameList = &ids;
   setup.NoMarkup = (options & 1) != 0;
   const int codePages[] = {65001, 1252, 932, 1251};
   setup.CodePageInForce = [cp = codePages[(options >> 2) & 3]] { return cp; };
@@ -27,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       buffer = command;
       for (int i = 0; i < params.Count(); ++i) buffer += params.Strings(i);
     };
-  try {
+  {
     reader.Begin(setup);
     reader.SetPreformatted((options & 2) != 0);
     std::size_t symbols = 0;
@@ -46,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // includes add) ends within a bounded number of symbols.
       if (++symbols > 4 * size + 16) __builtin_trap();
     }
-  } catch (const EParseError&) {
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/code_page.h"
+#include "platform/core/string_routines.h"
 #include "tests/reader/tokens.h"
 #include "reader/tag_symbols.h"
 
@@ -30,7 +31,8 @@ TEST(HtmlTokenizer, FoldsEveryKindOfLineEndIntoOneCR) {
   } cases[] = {
       {"<pre>a\r\nb", "a\rb"}, {"<pre>a\n\rb", "a\rb"},     {"<pre>a\rb", "a\rb"},
       {"<pre>a\nb", "a\rb"},   {"<pre>a\r\n\nb", "a\r\rb"}, {"<pre>a\r\n\r\nb", "a\r\rb"},
-      {"<pre>a\tb", "a b"},
+      // A tab stays for the parser, which advances it to the next tab stop.
+      {"<pre>a\tb", "a\tb"},
   };
   for (const Case& c : cases) EXPECT_EQ(JoinedText(Tokenize(c.Input, Pre::Yes)), c.Text) << c.Input;
 }
@@ -78,25 +80,28 @@ TEST(HtmlTokenizer, PlainTextKeepsCommentOpeners) {
   EXPECT_EQ(JoinedText(tokens), "a<!-- b");
 }
 
-TEST(HtmlTokenizer, AnOpenCommentAtTheEndIsAParseErrorAndTheNextDocumentStartsClean) {
+TEST(HtmlTokenizer, ACommentLeftOpenRunsToTheEndAndTheNextDocumentStartsClean) {
   THtmlReader reader;
-  for (const char* text : {"a <!-- b", "<!DOCTYPE", "a<!-- b -- \r", "<!-"}) {
+  for (const char* text : {"a <!-- b", "a <!DOCTYPE", "a<!-- b -- \r", "a <!-", "a <?xml version='1.0'"}) {
     TReaderSetup setup;
     setup.Text = text;
-    try {
-      Tokenize(reader, setup);
-      ADD_FAILURE() << text;
-    } catch (const EParseError& e) {
-      EXPECT_STREQ(e.what(), "Open Comment at End of HTML File");
-    }
+    const auto tokens = Tokenize(reader, setup);
+    EXPECT_EQ(Symbols(tokens), (std::vector<Symb>{TextSymbol, EndOfFileSymbol})) << text;
+    EXPECT_EQ(TrimRight(tokens[0].Text), "a") << text;
   }
-  // The last error left the reader after a CR; the next document must not
-  // take its leading LF as the second half of a pair.
+  // The last document ended after a CR; the next must not take its leading
+  // LF as the second half of a pair.
   TReaderSetup setup;
   setup.Text = "\nx";
   const auto tokens = Tokenize(reader, setup, Pre::No);
   EXPECT_EQ(tokens[0].Text, " x");
   EXPECT_EQ(tokens[0].Positions, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(HtmlTokenizer, ProcessingInstructionsAreSkippedToTheirClosingBracket) {
+  const auto tokens = Tokenize("<?xml version=\"1.0\" encoding=\"utf-8\"?><p>a <? b ?> c");
+  EXPECT_EQ(Symbols(tokens), (std::vector<Symb>{PSy, TextSymbol, EndOfFileSymbol}));
+  EXPECT_EQ(tokens[1].Text, "a c");
 }
 
 TEST(HtmlTokenizer, ReadsTagsAndTheirHeaderLevels) {
@@ -240,13 +245,14 @@ TEST(HtmlTokenizer, TextReferencesUseTheCodePageInForce) {
   EXPECT_EQ(tokens[2].Text, "?");
   EXPECT_EQ(tokens[3].Text, "\x80");  // the euro sign of a Windows-1252 run
   EXPECT_EQ(DecodeChar(tokens[3].Text, 0, codePage).CodePoint, U'\u20AC');
-  // Attribute values are always in the system code page.
-  EXPECT_EQ(std::get<2>(tokens[4].Attributes.at(0)), "\xC3\xA9");
+  // Attribute values are in the code page of the text around them.
+  EXPECT_EQ(std::get<2>(tokens[4].Attributes.at(0)), "\xE9");
 
   codePage = 1251;
   tokens = Tokenize(reader, setup);
   EXPECT_EQ(tokens[0].Text, "?");
   EXPECT_EQ(tokens[1].Text, "\x88");
+  EXPECT_EQ(std::get<2>(tokens[4].Attributes.at(0)), "?");
 }
 
 TEST(HtmlTokenizer, TextTokensCollapseWhiteSpaceAndHoldAtMostAHundredChars) {
@@ -272,20 +278,6 @@ TEST(HtmlTokenizer, ControlBytesNeverPoseAsTheDocumentsMarks) {
   EXPECT_EQ(Symbols(tokens),
             (std::vector<Symb>{TextSymbol, OtherCharSymbol, TextSymbol, BSy, EndOfFileSymbol}));
   EXPECT_EQ(tokens[1].Text, "\x1A");
-}
-
-TEST(HtmlTokenizer, IdsAreRegisteredWithTheirPosition) {
-  THtmlReader reader;
-  TIDNameList ids(nullptr);
-  TReaderSetup setup;
-  setup.Text = "ab<a id=Top name=x>";
-  setup.IDNameList = &ids;
-  Tokenize(reader, setup);
-  int index = -1;
-  ASSERT_TRUE(ids.Find("TOP", index));
-  EXPECT_EQ(ids.Strings(index), "Top");
-  EXPECT_EQ(static_cast<TChPosObj*>(ids.Objects(index))->ChPos, 11);
-  EXPECT_EQ(ids.Count(), 1);
 }
 
 struct RecordedInclude {

@@ -19,7 +19,7 @@ constexpr const char* kControlSocket = "control";
 constexpr int kXdotoolTimeoutS = 30;
 
 // The program and what the build put beside it: every file that is not
-// itself a program (the tests and benchmarks built there), and forms/.
+// itself a program (the tests and benchmarks built there).
 void CopyProgram(const fs::path& executable, const fs::path& folder) {
   fs::create_directories(folder);
   fs::copy_file(executable, folder / executable.filename());
@@ -27,8 +27,6 @@ void CopyProgram(const fs::path& executable, const fs::path& folder) {
     if (entry.is_regular_file() && (entry.status().permissions() & fs::perms::owner_exec) == fs::perms::none)
       fs::copy_file(entry.path(), folder / entry.path().filename());
   }
-  const fs::path forms = executable.parent_path() / "forms";
-  if (fs::is_directory(forms)) fs::copy(forms, folder / "forms", fs::copy_options::recursive);
 }
 
 }  // namespace
@@ -103,6 +101,10 @@ ControlReply ProgramUnderTest::Command(const std::string& line, int timeoutMs) {
 void ProgramUnderTest::Stop() {
   control_.Disconnect();
   process_.Stop();
+}
+
+void ProgramUnderTest::Signal(int signal) const {
+  if (process_.Pid() > 0) ::kill(process_.Pid(), signal);
 }
 
 void ProgramUnderTest::Kill() {

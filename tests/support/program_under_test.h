@@ -11,7 +11,7 @@ namespace lark::test {
 
 // The real program, end to end: a copy of the built executable in a
 // temporary program folder with the files the build puts beside it
-// (resources and forms/), run with a fresh HOME and temporary folder, in a
+// (its resources), run with a fresh HOME and temporary folder, in a
 // process group of its own that is killed at the end, driven through its
 // test control.
 class ProgramUnderTest {
@@ -43,6 +43,8 @@ class ProgramUnderTest {
   [[nodiscard]] bool Running() { return process_.Running(); }
   // Ends the program and whatever it started.
   void Stop();
+  // Sends the program alone (not its group) a signal, as the desktop would.
+  void Signal(int signal) const;
   // Kills the program at once (SIGKILL to its group), as a power cut would.
   void Kill();
   // What the program wrote to its standard output and error so far.

@@ -37,11 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TSectionList list(nullptr, nullptr);
   list.OnScript = [](TObject*, const std::string&, const std::string&, const std::string&) {};
-  try {
-    ParseHTMLDocument(text, list);
-  } catch (const EParseError&) {
-    // An open comment at the end: what was read stays and is laid out.
-  }
+  ParseHTMLDocument(text, list);
   LayOut(list);
   if (size > 0 && data[0] == 'T') {
     TSectionList plain(nullptr, nullptr);
@@ -50,11 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size > 0 && data[0] == 'F') {
     NoFrames frames;
-    try {
-      (void)IsFrameSetDocument(text);
-      (void)ParseFrameSet(text, frames);
-    } catch (const EParseError&) {
-    }
+    (void)IsFrameSetDocument(text);
+    (void)ParseFrameSet(text, frames);
   }
   return 0;
 }

@@ -46,12 +46,11 @@ TEST(HostilePages, TextLevelPilesKeepStylingTheirText) {
 
 TEST(HostilePages, UnterminatedConstructsEndTheParse) {
   for (const char* text : {"<script>never ends", "<style>p { color: red", "<title>no end", "<p title='open>x",
-                           "<pre>x", "<map name=m><area href=x>", "<a href=x>link"}) {
+                           "<pre>x", "<map name=m><area href=x>", "<a href=x>link", "<p>x<!-- never closed",
+                           "<!-- open from the first byte", "<p>x<!DOCTYPE never closed"}) {
     ParsedPage page(text);
     page.LayoutAndPaint(800);
   }
-  TSectionList list(nullptr, nullptr);
-  EXPECT_THROW(ParseHTMLDocument("<p>x<!-- never closed", list), EParseError);
 }
 
 TEST(HostilePages, ALongScriptArrivesWhole) {

@@ -197,11 +197,12 @@ TEST(Tables, TablesInListsItemsAndPre) {
 
 TEST(Tables, AnOpenCommentInsideATableKeepsWhatWasRead) {
   TSectionList list(nullptr, nullptr);
-  EXPECT_THROW(ParseHTMLDocument("<table><tr><td>kept<td>x<!-- open", list), EParseError);
+  ParseHTMLDocument("<table><tr><td>kept<td>x<!-- open", list);
   std::vector<TTableBlock*> tables;
   CollectTables(list, tables);
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(TextOf(*tables[0]->Table, 0, 0), "kept");
+  EXPECT_EQ(TextOf(*tables[0]->Table, 0, 1), "x");
 }
 
 TEST(Tables, BoxDumpReachesCellsAndImages) {

@@ -1,0 +1,105 @@
+// Real-shaped pages laid out as browsers lay them out: blank lines from
+// line breaks, preformatted text, a wide line beside running text, galleries
+// of floats, huge margins and tables whose spans overlap.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "parsed_page.h"
+
+namespace lark {
+namespace {
+
+using testing::ParsedPage;
+
+int LayOut(ParsedPage& page, int width, int* scrollWidth = nullptr) {
+  int curs = 0, widest = 0;
+  const int height = page.List.DoLogic(page.Surface.Canvas(), 0, width, 768, widest, curs);
+  if (scrollWidth) *scrollWidth = widest;
+  return height;
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(PageLayout, TwoLineBreaksLeaveABlankLine) {
+  ParsedPage one("<p>first<br>second</p>"), two("<p>first<br><br>second</p>"), lead("<div><br>text</div>");
+  LayOut(one, 800);
+  LayOut(two, 800);
+  LayOut(lead, 800);
+  const int line = one.SectionWith("second")->YValue - one.SectionWith("first")->YValue;
+  EXPECT_GT(line, 10);
+  EXPECT_EQ(two.SectionWith("second")->YValue - two.SectionWith("first")->YValue, 2 * line);
+  EXPECT_EQ(lead.SectionWith("text")->YValue - lead.Sections().front()->YValue, line);
+}
+
+TEST(PageLayout, PreformattedTabsReachTheNextEighthColumnAndBreaksEndLines) {
+  ParsedPage page("<pre>\tlead\na\tb\n12345678\tc<br>d\n\xC3\xA9t\xC3\xA9\tx\n\nlast</pre>");
+  const std::vector<TSection*> lines = page.Sections();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0]->Text(), "        lead");
+  EXPECT_EQ(lines[1]->Text(), "a       b");
+  EXPECT_EQ(lines[2]->Text(), "12345678        c");
+  EXPECT_EQ(lines[3]->Text(), "d");
+  EXPECT_EQ(lines[4]->Text(), "\xC3\xA9t\xC3\xA9     x");  // three characters, five bytes
+  EXPECT_EQ(lines[5]->Text(), "");
+  LayOut(page, 800);
+  const int line = lines[4]->YValue - lines[3]->YValue;
+  EXPECT_EQ(lines[6]->YValue - lines[5]->YValue, line);  // the empty line is a whole line
+}
+
+TEST(PageLayout, AWidePreformattedLineLeavesTheRunningTextAtTheWindowsWidth) {
+  const std::string words = Repeated("word ", 300), wide = Repeated("x", 600);
+  ParsedPage page("<div><p>" + words + "</p><pre>" + wide + "</pre></div>");
+  int scrollWidth = 0;
+  LayOut(page, 800, &scrollWidth);
+  EXPECT_GT(scrollWidth, 2000);  // the scroll range reaches the end of the wide line
+  const TSection& text = *page.SectionWith("word");
+  ASSERT_GT(text.Lines().size(), 3u);
+  for (const LineRec& line : text.Lines()) EXPECT_LE(line.LineIndent + line.DrawWidth, 800);
+
+  // In a table the column grows to its widest content, as in browsers.
+  ParsedPage inTable("<table><tr><td><p>" + words + "</p><pre>" + wide + "</pre></td></tr></table>");
+  LayOut(inTable, 800);
+  EXPECT_GT(inTable.SectionWith("word")->Lines().front().DrawWidth, 1500);
+}
+
+TEST(PageLayout, FloatsThatDoNotFitGoBelowAndAHugeMarginKeepsWordsWhole) {
+  ParsedPage gallery("<body>" + Repeated("<div style=\"float:left; width:100px\">box</div>", 30) +
+                     "<p>after the gallery</p>");
+  LayOut(gallery, 1024);
+  std::set<int> rows;
+  int floats = 0;
+  for (std::size_t i = 0; i < gallery.Body().MyCell->Count(); ++i) {
+    const auto* box = dynamic_cast<const TBlock*>((*gallery.Body().MyCell)[i]);
+    if (!box || box->Floating != TFloating::Left) continue;
+    ++floats;
+    EXPECT_LE(box->ContentLeft + box->ContentWidth, 1024);
+    rows.insert(box->ContentY);
+  }
+  EXPECT_EQ(floats, 30);
+  EXPECT_EQ(rows.size(), 3u);  // ten boxes to a row
+
+  ParsedPage margin("<div style=\"margin-left:200000px\">one two three four</div>");
+  LayOut(margin, 1024);
+  EXPECT_EQ(margin.SectionWith("one")->Lines().size(), 4u);  // a word to a line, not a character
+}
+
+TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
+  ParsedPage page(
+      "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"
+      "<tr><td colspan=3>c</td><td>d</td></tr></table>");
+  std::vector<std::string> errors;
+  page.List.OnLayoutError = [&](const std::string& message) { errors.push_back(message); };
+  LayOut(page, 800);
+  EXPECT_TRUE(errors.empty());
+  for (const char* text : {"a", "b", "c", "d"}) EXPECT_NE(page.SectionWith(text), nullptr) << text;
+  EXPECT_GT(page.SectionWith("d")->Lines().size(), 0u);  // laid out, not dropped
+}
+
+}  // namespace
+}  // namespace lark
