@@ -8,7 +8,6 @@
 #include "html/document_utils.h"
 #include "html/properties.h"
 #include "html/section_list.h"
-#include "platform/core/string_routines.h"
 
 namespace lark {
 
@@ -54,14 +53,6 @@ TCellObj::TCellObj(TSectionList* masterList, TProperties* props, TAttributeList*
   Cell->NestIn(ownerCell, kTableNestingLevels);
   if (attributes) ReadAttributes(*attributes);
   if (props) ReadProperties(*props);
-  if (!ID.empty() && masterList && masterList->IDNameList) {
-    masterList->IDNameList->AddObject(LowerCase(ID), this);
-    listedIn_ = masterList;
-  }
-}
-
-TCellObj::~TCellObj() {
-  if (listedIn_) listedIn_->ForgetObject(this);
 }
 
 void TCellObj::ReadAttributes(const TAttributeList& attributes) {

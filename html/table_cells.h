@@ -7,7 +7,6 @@
 
 #include "html/block_background.h"
 #include "html/cell.h"
-#include "html/id_object.h"
 #include "platform/graphics/color.h"
 
 namespace lark {
@@ -22,9 +21,8 @@ class TProperties;
 constexpr int kTableNestingLevels = 2;
 
 // One table cell (TD, TH or the caption): its spans, sizes, spaces,
-// background, and the TCell of its sections. A cell with an ID is a place
-// links can name ("#id"): its top is its row's.
-class TCellObj : public TIDObject {
+// background, and the TCell of its sections.
+class TCellObj {
  public:
   // vAlign: 0 none given (centred), 1 top, 2 middle, 3 and 4 bottom.
   // ownerCell: the cell that holds the table; the cell's content nests below it.
@@ -32,8 +30,6 @@ class TCellObj : public TIDObject {
            TCellBasic* ownerCell);
   // A print copy; colours and pictures only when `withColors`.
   TCellObj(TSectionList* masterList, const TCellObj& source, bool withColors);
-  ~TCellObj() override;
-  [[nodiscard]] std::int32_t GetYPosition() override { return Y; }
 
   // Lays the content out at `width` from `y` and returns its height. A
   // measurement (final == false) at a width already measured in this layout
@@ -65,13 +61,12 @@ class TCellObj : public TIDObject {
   std::unique_ptr<TBlockBackground> Background;
   std::unique_ptr<TCell> Cell;
   int Y = 0;  // the top of its row at the last layout
-  std::string ID;  // the element's ID, for box dumps and links
+  std::string ID;  // the element's ID, for box dumps
 
  private:
   void ReadAttributes(const TAttributeList& attributes);
   void ReadProperties(const TProperties& props);
 
-  TSectionList* listedIn_ = nullptr;  // the list that names it by its ID
   unsigned measuredPass_ = 0;
   int measuredWidth_ = 0, measuredHeight_ = 0;
   // The last layout in place, while the content still holds it.
