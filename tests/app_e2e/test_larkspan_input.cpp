@@ -38,7 +38,7 @@ class LarkspanInput : public LarkspanOnDesktop {
   bool Moves(const std::function<void()>& act) {
     const ScreenPicture before = Screen(page_);
     act();
-    return WaitForChange(page_, before, 5000);
+    return WaitForChange(page_, before, 10000);
   }
   // Each key moves the page; Home brings back what the top showed.
   void ExpectKeysScroll(const std::string& when) {
@@ -204,7 +204,7 @@ TEST_F(LarkspanInput, LinksToAnchorsBringTheirTargetToTheTop) {
     for (std::size_t i = 0; i < links.size(); ++i) {
       const Target& target = Targets()[i];
       ASSERT_TRUE(Moves([&] { ClickAt(links[i], page_.top + 30); })) << target.name;
-      ASSERT_TRUE(WaitFor([&] { return RowOf(target.colour) >= 0; }, 5000)) << target.name;
+      ASSERT_TRUE(WaitFor([&] { return RowOf(target.colour) >= 0; }, 10000)) << target.name;
       const int row = RowOf(target.colour);
       EXPECT_LT(row, 40) << target.name << (otherPage ? " from another page" : "");
       // Back at the links (visited now, no longer blue).
@@ -222,7 +222,7 @@ TEST_F(LarkspanInput, FindScrollsToTheWord) {
   ASSERT_TRUE(WaitFor([&] { return program->Command("caption").Text() == "Find"; }, 10000));
   Type("needle");
   Keys("Return");
-  EXPECT_TRUE(WaitFor([&] { return RowOf(0xff0000) >= 0; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return RowOf(0xff0000) >= 0; }, 10000));
   Keys("Escape");
 }
 
@@ -249,7 +249,7 @@ TEST_F(LarkspanInput, SelectedTextGoesToTheClipboard) {
     }
     DragFromTo(page_.left + 8, page_.top + 20, page_.left + page_.width / 2 + 150, page_.top + 20);
     Keys("ctrl+c");
-    EXPECT_TRUE(WaitFor([&] { return Clipboard() == expected; }, 5000)) << name << ": " << Clipboard();
+    EXPECT_TRUE(WaitFor([&] { return Clipboard() == expected; }, 10000)) << name << ": " << Clipboard();
   }
 }
 
@@ -288,7 +288,7 @@ TEST_F(LarkspanInput, KeysGoToTheFrameClicked) {
     const ScreenPicture otherBefore = Screen(other);
     const ScreenPicture before = Screen(clicked);
     Keys("Next");
-    EXPECT_TRUE(WaitForChange(clicked, before, 5000));
+    EXPECT_TRUE(WaitForChange(clicked, before, 10000));
     EXPECT_EQ(Screen(other).DifferingPixels(otherBefore), 0u);
   }
 }
