@@ -40,37 +40,32 @@ class LarkspanInput : public LarkspanOnDesktop {
     act();
     return WaitForChange(page_, before, 10000);
   }
-  // Each key moves the page; Home brings back what the top showed.
+  // Each key moves the page (Ctrl+End from the top); Home brings back
+  // what the top showed.
   void ExpectKeysScroll(const std::string& when) {
     const ScreenPicture top = Screen(page_);
-    for (const char* key : {"Next", "Down", "space", "End", "ctrl+End"}) {
-      if (std::string(key) == "ctrl+End") Keys("Home");
+    for (const char* key : {"Next", "Down", "space", "End", "Home", "ctrl+End", "Home"})
       EXPECT_TRUE(Moves([&] { Keys(key); })) << key << " " << when;
-    }
-    EXPECT_TRUE(Moves([&] { Keys("Home"); })) << "Home " << when;
     EXPECT_EQ(Screen(page_).DifferingPixels(top), 0u) << "Home " << when;
   }
 
   // Where the links of the page's first line lie (their text is the pure
-  // blue of links): the middle of each run of blue columns.
+  // blue of links): the middle of each run of columns with blue in them,
+  // the letters of one link lying closer than kLetterGap.
   [[nodiscard]] std::vector<int> LinksOfTheFirstLine() const {
+    constexpr int kLetterGap = 12;
     const ScreenPicture top = Screen({page_.left, page_.top, page_.width - 30, 70});
     std::vector<int> middles;
-    int start = -1;
-    for (int x = 0; x <= top.Width(); ++x) {
+    int start = -1, last = -1;
+    for (int x = 0; x < top.Width(); ++x) {
       bool blue = false;
-      for (int y = 0; y < top.Height() && x < top.Width() && !blue; ++y) blue = top.Pixel(x, y) == kLinkBlue;
-      if (blue && start < 0) start = x;
-      if (!blue && start >= 0 && (x == top.Width() || x - start > 0)) {
-        bool gap = true;  // letters of one link lie closer than this
-        for (int ahead = x; ahead < std::min(x + 12, top.Width()) && gap; ++ahead)
-          for (int y = 0; y < top.Height() && gap; ++y) gap = top.Pixel(ahead, y) != kLinkBlue;
-        if (gap) {
-          middles.push_back(page_.left + (start + x) / 2);
-          start = -1;
-        }
-      }
+      for (int y = 0; y < top.Height() && !blue; ++y) blue = top.Pixel(x, y) == kLinkBlue;
+      if (!blue) continue;
+      if (start >= 0 && x - last > kLetterGap) middles.push_back(page_.left + (start + last) / 2);
+      if (start < 0 || x - last > kLetterGap) start = x;
+      last = x;
     }
+    if (start >= 0) middles.push_back(page_.left + (start + last) / 2);
     return middles;
   }
   // The first row of the page area showing `colour`, or -1.
