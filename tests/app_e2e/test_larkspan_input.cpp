@@ -157,7 +157,7 @@ TEST_F(LarkspanInput, AnAddressTypedAndEnterLoadsItAndJoinsTheHistory) {
   const std::size_t section = settings.find("[Address]\n");
   ASSERT_NE(section, std::string::npos) << settings;
   const std::string addresses = settings.substr(section, settings.find("\n[", section) - section);
-  EXPECT_NE(addresses.find("=" + program->ProgramDir() + "typed.html\n"), std::string::npos) << settings;
+  EXPECT_NE(addresses.find("\n0=" + program->ProgramDir() + "typed.html\n"), std::string::npos) << settings;
 }
 
 // F11 shows the page full screen and F11 again brings the window back, with
