@@ -230,9 +230,10 @@ TEST_F(LarkspanInput, SelectedTextGoesToTheClipboard) {
                             "</head><body><font size=6>Caf\xe9 cr\xe8me br\xfbl\xe9" "e</font><p>next</p></body></html>");
   StartOn("plain.html", "<html><body><font size=6>Alpha Beta Gamma</font><p>next</p></body></html>");
   // Dragged past the end of the line: the line end comes along.
-  for (const auto& [name, expected] :
-       {std::pair<std::string, std::string>{"plain.html", "Alpha Beta Gamma\r\n"},
-        {"latin.html", "Caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\r\n"}}) {
+  for (const auto& page : {std::pair<std::string, std::string>{"plain.html", "Alpha Beta Gamma\r\n"},
+                           {"latin.html", "Caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\r\n"}}) {
+    const std::string& name = page.first;
+    const std::string& expected = page.second;
     if (name == "latin.html") {
       ClickAt(Bounds("cbAddress").left + 20, Bounds("cbAddress").top + 5);
       Keys("ctrl+a");
