@@ -109,7 +109,9 @@ void THTMLViewer::EndPanning() {
 // ---- mouse -----------------------------------------------------------------------
 
 void THTMLViewer::PanelMouseDown(TMouseButton button, TShiftState, int x, int y) {
-  if (CanFocus() && !Focused()) SetFocus();
+  // Asked even when the form already counts the viewer as focused: the
+  // keyboard then surely comes here.
+  if (CanFocus()) SetFocus();
   linkClicked_ = false;
   if (panning_) {
     EndPanning();
@@ -377,7 +379,8 @@ void THTMLViewer::KeyDownScroll(unsigned short key) {
   int pos = old;
   switch (key) {
     case VK_PRIOR: pos -= vScrollBar_->LargeChange; break;
-    case VK_NEXT: pos += vScrollBar_->LargeChange; break;
+    case VK_NEXT:
+    case VK_SPACE: pos += vScrollBar_->LargeChange; break;
     case VK_UP: pos -= vScrollBar_->SmallChange; break;
     case VK_DOWN: pos += vScrollBar_->SmallChange; break;
     case VK_HOME: pos = 0; break;

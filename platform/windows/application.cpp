@@ -20,6 +20,7 @@
 #include "platform/windows/menus.h"
 #include "platform/windows/message_queue.h"
 #include "platform/windows/qt_bridge.h"
+#include "platform/windows/toolkit_window_input.h"
 
 namespace lark {
 namespace {
@@ -124,6 +125,7 @@ TApplication::TApplication() : TComponent(nullptr) {
   // Workers that hand calls to this thread wake its loop, which runs them.
   SetSynchronizeWakeUp(WakeGuiThread);
   QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, PostFontChangeToAllForms);
+  WatchToolkitWindowInput();
 }
 
 TApplication::~TApplication() {
@@ -209,15 +211,32 @@ void TApplication::Dispatch(TMsg& msg) {
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
   if (handled) return;
-  if (IsKeyMsg(msg)) {
-    if (IsKeyDown(msg.message)) DropCharactersOf(msg.hwnd);
+  if (IsKeyDown(msg.message)) {
+    // Whatever becomes of the key, the preview ends with its dispatch.
+    struct PreviewEnds {
+      ~PreviewEnds() { TWinControl::EndKeyDownPreview(); }
+    } ends;
+    if (!PreviewedKeyTaken(msg) && !IsKeyMsg(msg)) DispatchMessage(msg);
+    else DropCharactersOf(msg.hwnd);
     return;
   }
+  if (IsKeyMsg(msg)) return;
   if (msg.message == CM_RELEASE) {
     delete TWinControl::FindControl(msg.hwnd);
     return;
   }
   DispatchMessage(msg);
+}
+
+// The focused control's own key-down handlers come first: what they take
+// is neither a shortcut nor a dialog key.
+bool TApplication::PreviewedKeyTaken(TMsg& msg) {
+  TWinControl* target = TWinControl::FindControl(msg.hwnd);
+  if (!target) return false;
+  auto key = static_cast<unsigned short>(msg.wParam);
+  const bool taken = target->PreviewKeyDown(key, g_keyboard_state);
+  msg.wParam = key;
+  return taken;
 }
 
 // Keys the form takes before its control: menu and action shortcuts, then

@@ -117,6 +117,7 @@ class TApplication : public TComponent {
   bool ProcessOneMessage();
   void Dispatch(TMsg& msg);
   bool IsKeyMsg(TMsg& msg);
+  bool PreviewedKeyTaken(TMsg& msg);
   void Idle();
 
   bool terminated_ = false;

@@ -28,6 +28,12 @@ bool MenuShowsBar(const TMainMenu* menu) {
   return false;
 }
 
+// The window system's keyboard focus goes to the control's window (for a
+// form not active yet: once it is).
+void GiveWindowFocus(TWinControl* control) {
+  if (control && control->HandleAllocated() && !HasWindowFocus(control->Handle())) WidgetOf(control)->setFocus();
+}
+
 }  // namespace
 
 void SetActiveForm(TCustomForm* form) {
@@ -49,6 +55,7 @@ void SetActiveForm(TCustomForm* form) {
     if (TWinControl* first = form->FindNextControl(nullptr, true, true, false)) form->FocusControl(first);
   } else {
     form->active_control_->Perform(WM_SETFOCUS);
+    GiveWindowFocus(form->active_control_);
     form->MoveEntered(form->active_control_);  // chosen before the form showed
   }
   form->Activate();
@@ -324,16 +331,25 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
 }
 
 void TCustomForm::FocusControl(TWinControl* control) {
-  if (control == active_control_) return;
+  if (control == active_control_) {
+    // The layer may think the control has the focus while the window
+    // system put it elsewhere: the window system follows the layer.
+    GiveWindowFocus(control);
+    return;
+  }
   TWinControl* old = active_control_;
   active_control_ = control;
   if (old) old->Perform(WM_KILLFOCUS);
   if (control && active_control_ == control) {
     control->Perform(WM_SETFOCUS);
-    if (control->HandleAllocated()) WidgetOf(control)->setFocus();
+    GiveWindowFocus(control);
   }
   // Then OnExit and OnEnter along the parents, the innermost left first.
-  if (active_control_ == control) MoveEntered(control);
+  if (active_control_ != control) return;
+  MoveEntered(control);
+  // Their handlers may hide and show the control again, which moves the
+  // window system's focus on: it comes back.
+  if (active_control_ == control) GiveWindowFocus(control);
 }
 
 void TCustomForm::MoveEntered(TWinControl* control) {

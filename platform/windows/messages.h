@@ -125,6 +125,10 @@ enum : UINT {
   CM_HINTSHOW = CM_BASE + 48,
   CM_VISIBLECHANGING = CM_BASE + 70,
   CM_RECREATEWINDOW = 0xB052,
+  // The window system gave the keyboard focus to a control's window (a
+  // click, a window activation; WPARAM 1: it moved the focus on by itself
+  // off a window hidden): the form follows.
+  CM_WINDOWFOCUSED = 0xB05A,
   CM_DESTROYHOOK = 0xB053,
 };
 

@@ -25,6 +25,7 @@ class TInputFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) QueueFocusReport(handle_, static_cast<QFocusEvent*>(event)->reason());
     if (replaying || !IsInputEvent(event)) return false;
     if (IsReplayPassingUp(static_cast<QWidget*>(watched), event)) {
       event->accept();

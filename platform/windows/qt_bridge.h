@@ -93,6 +93,11 @@ class TWindowWidget : public QWidget {
 // Converts a toolkit input event for the window into a queued message.
 // Returns false for events that are not input.
 bool QueueInputEvent(TWindowHandle* handle, QEvent* event);
+// Tells the window's form, through the queue, that the window system gave
+// the window the keyboard focus (WPARAM 1: it moved the focus on by itself).
+void QueueFocusReport(TWindowHandle* handle, Qt::FocusReason reason);
+// Whether the window system's keyboard focus is on the window or a part of it.
+bool HasWindowFocus(const TWindowHandle* handle);
 // Mouse, wheel and key events: what the layer takes into its queue.
 bool IsInputEvent(const QEvent* event);
 // True for input that the toolkit passes up to `widget` from a widget the

@@ -85,6 +85,10 @@ void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int
   TPoint screen = control->ClientToScreen(Point(x, y));
   QWidget* widget = WidgetAt(control, screen);
   if (!widget) return;
+  // A click activates the window it lands in, as a desktop's window manager
+  // does, before the toolkit gives the focus on click.
+  if (type == QEvent::MouseButtonPress && widget->isEnabled() && !widget->isActiveWindow())
+    QApplication::setActiveWindow(widget->window());
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) g_buttons |= button;
   if (type == QEvent::MouseButtonRelease) g_buttons &= ~Qt::MouseButtons(button);
   QPointF global(screen.X, screen.Y);
@@ -93,11 +97,23 @@ void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int
   QCoreApplication::sendEvent(widget, &event);
 }
 
+// Keys go where the window system sends them: the widget with the keyboard
+// focus, else the active window. A key comes after what the window system
+// already holds (a window shown is activated, the focus restored in it);
+// sockets are left alone, as the program may be inside a network wait.
 QWidget* KeyTarget() {
-  TCustomForm* form = Screen()->ActiveForm();
-  if (!form) return nullptr;
-  TWinControl* control = form->ActiveControl() ? form->ActiveControl() : form;
-  return WidgetOf(control);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  // A person types into the window they see in front: a modal box once it
+  // showed, else the window the layer brought to the front when none is
+  // active (the headless platform has no window manager, and a window
+  // manager activates a new window only some time after it maps).
+  TCustomForm* front = Screen()->ActiveForm();
+  QWidget* window = WidgetOf(front);
+  if (window && window->isVisible() && window != QApplication::activeWindow() &&
+      (front->Modal() || !QApplication::activeWindow()))
+    QApplication::setActiveWindow(window);
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  return QApplication::activeWindow();
 }
 
 int QtKey(unsigned short key) {
@@ -210,6 +226,12 @@ void ActivateWindow(TCustomForm* form) {
   QWidget* widget = WidgetOf(form);
   if (!widget) return;
   form->Handle()->activation_expected = false;
+  // The window system makes it the active window, which restores the
+  // keyboard focus in it; a window already active hears it again.
+  if (QApplication::activeWindow() != widget) {
+    QApplication::setActiveWindow(widget);
+    return;
+  }
   QEvent event(QEvent::WindowActivate);
   QCoreApplication::sendEvent(widget, &event);
 }
@@ -223,6 +245,9 @@ void OpenDropDown(TWinControl* combo) {
   QCoreApplication::processEvents();
   box->view()->grab();
   box->hidePopup();
+  // A window manager gives the window back the keyboard when the list
+  // closes; the headless platform has none.
+  box->window()->activateWindow();
 }
 
 // The entry of a form's menu bar at a path of captions, or null.

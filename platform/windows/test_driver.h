@@ -35,9 +35,9 @@ void DoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void Click(TControl* control, int x, int y);
 void Wheel(TControl* control, int x, int y, int delta);
 
-// Keys go to the focused control of the active form (the form itself when
-// nothing has the focus). `key` is a virtual key code; letters and digits
-// also type their character.
+// Keys go where the window system sends them: the widget that has the
+// keyboard focus, else the active window. `key` is a virtual key code;
+// letters and digits also type their character.
 void KeyDown(unsigned short key, TShiftState shift = 0);
 void KeyUp(unsigned short key, TShiftState shift = 0);
 void PressKey(unsigned short key, TShiftState shift = 0);

@@ -183,6 +183,24 @@ void TWinControl::SetFocus() {
   form->FocusControl(this);
 }
 
+// The window system's focus and the form's active control are one fact: a
+// control whose window got the focus (and still has it: the report waited in
+// the queue) becomes the active control, with OnExit and OnEnter. When the
+// toolkit moved the focus on by itself because the focused window was
+// hidden, the active control takes it back if it can (a control hidden and
+// shown again while the focus moves, as a page's form fields are).
+void TWinControl::FollowWindowFocus(bool movedOnByToolkit) {
+  TCustomForm* form = GetParentForm(this);
+  if (!form || form == this || !handle_ || !HasWindowFocus(handle_)) return;
+  TWinControl* active = form->ActiveControl();
+  if (active == this) return;
+  if (movedOnByToolkit && active && active->CanFocus() && active->HandleAllocated() &&
+      active->handle_->widget->isVisible())
+    form->FocusControl(active);
+  else if (CanFocus())
+    form->FocusControl(this);
+}
+
 int TWinControl::TabOrder() const {
   if (!parent_) return -1;
   int order = 0;
@@ -464,6 +482,9 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       return;
+    case CM_WINDOWFOCUSED:
+      FollowWindowFocus(message.WParam != 0);
+      return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
       // Offered to every child until one takes it.
@@ -490,13 +511,29 @@ void TWinControl::WndProc(TMessage& message) {
   }
 }
 
+namespace {
+
+// The control whose key-down handlers already saw the key being dispatched.
+const TWinControl* g_key_down_previewed = nullptr;
+
+}  // namespace
+
+bool TWinControl::PreviewKeyDown(unsigned short& key, TShiftState shift) {
+  KeyDown(key, shift);
+  g_key_down_previewed = key != 0 ? this : nullptr;
+  return key == 0;
+}
+
+void TWinControl::EndKeyDownPreview() { g_key_down_previewed = nullptr; }
+
 void TWinControl::DoKeyMessage(TMessage& message) {
   TShiftState shift = KeyboardState();
   switch (message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       auto key = static_cast<unsigned short>(message.WParam);
-      KeyDown(key, shift);
+      if (g_key_down_previewed == this) g_key_down_previewed = nullptr;
+      else KeyDown(key, shift);
       message.WParam = key;
       if (key == 0) return;
       break;

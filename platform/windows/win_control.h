@@ -33,6 +33,14 @@ class TWinControl : public TControl {
   void RecreateWnd();
   static TWinControl* FindControl(HWND handle);
 
+  // A key pressed with the focus here goes to the control's own key-down
+  // handlers (the form's preview, OnKeyDown) before the form takes it as a
+  // shortcut or a dialog key: true when they took it (the key became 0).
+  // Otherwise the key's WM_KEYDOWN, when it reaches this control before
+  // EndKeyDownPreview, does not run them again.
+  bool PreviewKeyDown(unsigned short& key, TShiftState shift);
+  static void EndKeyDownPreview();
+
   // Focus and tab order.
   virtual bool CanFocus() const;
   bool Focused() const;
@@ -124,6 +132,7 @@ class TWinControl : public TControl {
   void ShowHeldBackPaints();
   void ShowOrHideWindow();
   void DoKeyMessage(TMessage& message);
+  void FollowWindowFocus(bool movedOnByToolkit);
 
   std::vector<TControl*> controls_;  // z order, bottom first
   HWND handle_ = nullptr;

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -199,6 +200,21 @@ bool QueueInputEvent(TWindowHandle* handle, QEvent* event) {
     default:
       return false;
   }
+}
+
+void QueueFocusReport(TWindowHandle* handle, Qt::FocusReason reason) {
+  TMsg msg;
+  msg.hwnd = handle;
+  msg.message = CM_WINDOWFOCUSED;
+  // The layer takes Tab itself: a tab reason is the toolkit moving the
+  // focus on by itself, off a window that was hidden.
+  msg.wParam = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+  EnqueueMessage(msg);
+}
+
+bool HasWindowFocus(const TWindowHandle* handle) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == handle->widget || handle->widget->isAncestorOf(focus));
 }
 
 void FlushCanvases(TWindowHandle* handle) {
@@ -504,7 +520,10 @@ QWidget* WidgetOf(TWinControl* control) {
 TWindowWidget::TWindowWidget(TWindowHandle* handle, QWidget* parent) : QWidget(parent), handle_(handle) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // Only the layer moves the keyboard focus onto its windows (a control that
+  // takes the focus on click does so itself): a click on a panel, a page's
+  // paint surface or a scroll bar leaves it where it is.
+  setFocusPolicy(Qt::NoFocus);
 }
 
 bool TWindowWidget::event(QEvent* event) {
@@ -519,6 +538,7 @@ bool TWindowWidget::event(QEvent* event) {
       return true;
     }
     if (event->type() == QEvent::ChildAdded) KeepScrollBarsOnTop(handle_);
+    if (event->type() == QEvent::FocusIn) QueueFocusReport(handle_, static_cast<QFocusEvent*>(event)->reason());
     if (event->type() == QEvent::WindowActivate && isWindow() && handle_->activation_expected) {
       handle_->activation_expected = false;
     } else if (event->type() == QEvent::WindowActivate && isWindow()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real program on a desktop: a private X server with openbox, driven
-// only by real X input (xdotool through XTest, as a keyboard and a mouse
+// The real program on its desktop (see LarkspanTest), driven only by real X
+// input (xdotool through XTest, as a keyboard and a mouse
 // would), and read back from the screen and the X clipboard.
 #include <memory>
 #include <sstream>
@@ -9,7 +9,6 @@
 
 #include "tests/app_e2e/larkspan_fixture.h"
 #include "tests/support/screen_picture.h"
-#include "tests/support/window_manager.h"
 #include "tests/support/x_clipboard.h"
 
 namespace lark::test {
@@ -28,8 +27,6 @@ class LarkspanOnDesktop : public LarkspanTest {
     LarkspanTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     if (!HaveTool("xdotool") || !HaveTool("xclip")) GTEST_SKIP() << "xdotool and xclip are not installed";
-    manager_ = std::make_unique<WindowManager>(display_.Name());
-    ASSERT_TRUE(manager_->Started()) << manager_->Error();
   }
 
   // Where a control's client area lies on the screen now (the test
@@ -54,8 +51,9 @@ class LarkspanOnDesktop : public LarkspanTest {
   }
   // Presses the left button at one point and lets it go at another.
   void DragFromTo(int x1, int y1, int x2, int y2) {
-    program->Xdotool("mousemove " + Point(x1, y1) + " mousedown 1 mousemove " + Point((x1 + x2) / 2, (y1 + y2) / 2) +
-                     " mousemove " + Point(x2, y2) + " mouseup 1");
+    program->Xdotool("mousemove " + Point(x1, y1) + " mousedown 1 sleep 0.1 mousemove " +
+                     Point((x1 + x2) / 2, (y1 + y2) / 2) + " sleep 0.1 mousemove " + Point(x2, y2) +
+                     " sleep 0.1 mouseup 1");
   }
   [[nodiscard]] ScreenPicture Screen(const ScreenRect& rect) const {
     return ScreenPicture::Take(display_.Name(), rect.left, rect.top, rect.width, rect.height);
@@ -77,8 +75,6 @@ class LarkspanOnDesktop : public LarkspanTest {
   [[nodiscard]] std::string Clipboard() const { return ClipboardText(display_.Name()); }
 
   static std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-  std::unique_ptr<WindowManager> manager_;
 };
 
 }  // namespace lark::test

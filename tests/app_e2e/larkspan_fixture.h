@@ -1,7 +1,9 @@
 #pragma once
 
-// The real program on a private X server, copied into a temporary program
-// folder and driven through its test control.
+// The real program on a private X server with a window manager (openbox:
+// windows shown are activated and get the keyboard, as on a desktop),
+// copied into a temporary program folder and driven through its test
+// control.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/program_under_test.h"
+#include "tests/support/window_manager.h"
 #include "tests/support/xvfb_display.h"
 
 namespace lark::test {
@@ -66,6 +69,8 @@ class LarkspanTest : public testing::Test {
   void SetUp() override {
     if (!kProgram) GTEST_SKIP() << "this build has no larkspan program";
     ASSERT_TRUE(display_.Started()) << display_.Error();
+    manager_ = std::make_unique<WindowManager>(display_.Name());
+    ASSERT_TRUE(manager_->Started()) << manager_->Error();
     program = std::make_unique<ProgramUnderTest>(kProgram);
     ASSERT_TRUE(program->Error().empty()) << program->Error();
     program->WriteProgramFile("page.html", "<html><head><title>Page</title></head><body>Hello from the page</body></html>");
@@ -88,6 +93,7 @@ class LarkspanTest : public testing::Test {
   }
 
   XvfbDisplay display_;
+  std::unique_ptr<WindowManager> manager_;
   std::unique_ptr<ProgramUnderTest> program;
 };
 
