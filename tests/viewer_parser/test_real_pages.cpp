@@ -72,6 +72,20 @@ TEST(RealPages, AnchorsOnInlineAndUnknownElementsStandWhereTheirTextStarts) {
   EXPECT_EQ(AnchorTop(page, "art"), TextAt(page, "Article text").y);
 }
 
+// Python's pages carry one ID in the header and again in the footer; texinfo
+// indexes hold "index-pwd" beside "index-PWD". A name names its first
+// element, and a name differing in case is another name.
+TEST(RealPages, AnAnchorIsItsFirstElementAndNamesAreExact) {
+  ParsedPage page("<div id=\"version\"><p>Header version</p></div>\n<p><a name=\"index-pwd\"></a>lower pwd</p>\n" +
+                  Filler(20) + "<p><a id=\"index-PWD\"></a>upper PWD</p>\n" + Filler(20) +
+                  "<div id=\"version\"><p>Footer version</p></div><p><span id=\"index-pwd\">again</span></p>");
+  page.LayoutAndPaint(1024);
+  EXPECT_EQ(AnchorTop(page, "version"), TextAt(page, "Header version").y);
+  EXPECT_EQ(AnchorTop(page, "index-pwd"), TextAt(page, "lower pwd").y);
+  EXPECT_EQ(AnchorTop(page, "index-PWD"), TextAt(page, "upper PWD").y);
+  EXPECT_EQ(page.List.IDNameList->IndexOf("INDEX-PWD"), -1);
+}
+
 // An anchor that waits for its text, or that its block replaces, moves
 // nothing on the page.
 TEST(RealPages, IdsLeaveTheLayoutAsItWas) {
