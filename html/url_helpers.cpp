@@ -160,8 +160,11 @@ std::string Combine(std::string_view Base, std::string_view Ref) {
 
 std::string ResolveURL(std::string_view Page, std::string_view Ref) {
   const std::string ref = TrimBlanks(Ref);
-  if (HasScheme(ref)) return CompleteFullURL(ref);
   const std::string page = TrimBlanks(Page);
+  // "file:name" on a local page names a file beside it ("file:~/.profile").
+  if (StartsText("file:", ref) && StartsText("file:", page) && !ref.substr(5).starts_with('/'))
+    return ResolveURL(page, ref.substr(5));
+  if (HasScheme(ref)) return CompleteFullURL(ref);
   const std::size_t fragment = std::min(page.find('#'), page.size());
   if (ref.empty() || ref.front() == '#') return page.substr(0, fragment) + ref;
   if (ref.front() == '?') return page.substr(0, std::min(page.find('?'), fragment)) + ref;

@@ -26,8 +26,9 @@ struct TURLParts {
 [[nodiscard]] std::string Combine(std::string_view Base, std::string_view Ref);
 // `Ref` resolved against the page it stands in, as a browser resolves a
 // link: a reference that names its own scheme ("javascript:", "news:")
-// stays as written, but for "file:/x" (read "file:///x") and a bare host
-// ("http://host", read "http://host/"); an empty one is the page, "#x" and "?q" replace the
+// stays as written, but for "file:/x" (read "file:///x"; "file:x" on a
+// local page is "x" beside it) and a bare host ("http://host", read
+// "http://host/"); an empty one is the page, "#x" and "?q" replace the
 // page's fragment or query; any other joins the page's folder (Combine).
 [[nodiscard]] std::string ResolveURL(std::string_view Page, std::string_view Ref);
 // A link's text as browsers send it: trimmed, tabs and line breaks dropped,

@@ -148,7 +148,8 @@ TEST(UrlHelpers, LinksComeOutAsBrowsersWriteThem) {
   EXPECT_EQ(ResolveURL("http://h/a.html", "https://json.org"), "https://json.org/");
   EXPECT_EQ(ResolveURL("http://h/a.html", "http://www.fltk.org?x#y"), "http://www.fltk.org/?x#y");
   EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:/etc/profile"), "file:///etc/profile");
-  EXPECT_EQ(ResolveURL("file:///usr/a.html", "FILE:etc"), "FILE:///etc");
+  EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:~/.profile"), "file:///usr/~/.profile");
+  EXPECT_EQ(ResolveURL("http://h/a.html", "FILE:etc"), "FILE:///etc");
   EXPECT_EQ(ResolveURL("http://h/a.html", "mailto:a@b"), "mailto:a@b");
   // The path as UTF-8 whether the page is UTF-8 or Latin-1; the query in
   // the page's bytes; what is encoded already stays.

@@ -199,6 +199,18 @@ TEST(RealPages, StyleSheetsOfManuals) {
   EXPECT_EQ(ColorOf(page, "item text"), clBlack);
 }
 
+// Sphinx and DocBook give elements several classes ("reference internal");
+// a rule for any one of them applies, also as an ancestor's.
+TEST(RealPages, EachOfSeveralClassesMatches) {
+  ParsedPage page(
+      "<style>.internal { color: #ff0000 } p.note { color: #00ff00 } .toc .entry { color: #0000ff }</style>"
+      "<a class=\"reference internal\" href=\"#x\">ref link</a><p class=\"admonition\tnote\">note text</p>"
+      "<div class=\"toc contents\"><span class=\"line entry\">toc entry</span></div>");
+  EXPECT_EQ(ColorOf(page, "ref link"), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(ColorOf(page, "note text"), static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(ColorOf(page, "toc entry"), static_cast<TColor>(0xFF0000));
+}
+
 // A stray end tag of an enclosing list closes the lists up to it; one of a
 // list that is not open changes nothing. Either way the page after the
 // lists stands at the body's margin.
