@@ -120,6 +120,7 @@ TScript ParserScript() {
 
 TFontObj* ChangeFont(TSection& section, TProperties& props, const TUrlTarget* anUrl) {
   TFontObj* run = section.AddFont(SharedRunFontOf(props), props.PropTitle, ParserScript());
+  run->Hidden = props.IsHidden();
   if (anUrl && !anUrl->URL.empty() && props.FontInfos())
     section.SetLink(*run, *anUrl, SharedLinkFontsOf(props));
   return run;

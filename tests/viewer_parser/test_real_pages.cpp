@@ -211,6 +211,31 @@ TEST(RealPages, EachOfSeveralClassesMatches) {
   EXPECT_EQ(ColorOf(page, "toc entry"), static_cast<TColor>(0xFF0000));
 }
 
+// Sphinx hides the "¶" link after each heading (visibility: hidden): its
+// room stays, its ink does not.
+TEST(RealPages, HiddenTextKeepsItsRoomUnseen) {
+  const auto inkIn = [](ParsedPage& page, std::string_view text) {
+    TSection* section = page.SectionWith(text);
+    int x = 0, y = 0, right = 0, unused = 0;
+    const int at = section->StartCurs + static_cast<int>(section->Text().find(text));
+    section->CursorToXY(page.Surface.Canvas(), at, x, y);
+    section->CursorToXY(page.Surface.Canvas(), at + static_cast<int>(text.size()), right, unused);
+    int ink = 0;
+    for (int px = x; px < right; ++px)
+      for (int py = y; py < y + 16; ++py) ink += (page.Surface.Canvas().Pixel(px, py) & 0xFFFFFF) != 0xFFFFFF;
+    return std::pair{ink, right};
+  };
+  const std::string sheet = "<style>a.headerlink { visibility: hidden }</style>";
+  ParsedPage hidden(sheet + "<h2>Title<a class=\"headerlink\" href=\"#t\">MMMM</a> after</h2>");
+  ParsedPage shown("<h2>Title<a class=\"headerlink\" href=\"#t\">MMMM</a> after</h2>");
+  hidden.LayoutAndPaint(1024);
+  shown.LayoutAndPaint(1024);
+  EXPECT_EQ(inkIn(hidden, "MMMM").first, 0);
+  EXPECT_GT(inkIn(shown, "MMMM").first, 0);
+  EXPECT_GT(inkIn(hidden, "after").first, 0);
+  EXPECT_EQ(inkIn(hidden, "after").second, inkIn(shown, "after").second);
+}
+
 // A stray end tag of an enclosing list closes the lists up to it; one of a
 // list that is not open changes nothing. Either way the page after the
 // lists stands at the body's margin.
