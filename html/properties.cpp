@@ -859,6 +859,8 @@ int TProperties::GetZIndex() const {
 
 bool TProperties::DisplayNone() const { return LowerText(values_->props[css::Display]) == "none"; }
 
+bool TProperties::DisplayInline() const { return LowerText(values_->props[css::Display]) == "inline"; }
+
 int TProperties::GetLineHeight(int NewHeight) const {
   double number = 0;
   if (AsNumber(values_->props[css::LineHeight], number)) return RoundClamped(number * NewHeight, MaxLength);

@@ -83,11 +83,14 @@ const std::vector<KnownDifference>& KnownDifferences() {
       {Aspect::AnchorOrder, "the sidebar, which Chromium floats back beside the text (margin-left: -100%), stays "
                             "below it here with its button's ID",
        sphinxPython},
-      {Aspect::AnchorPosition, "the same sidebar; and the related-pages bar (li {display: "
-                               "inline}) stacks its entries one per line, so the text starts some 300 px lower",
+      {Aspect::AnchorPosition, "the same sidebar; and the related-pages bar stacks its entries "
+                               "one per line (its li {display: inline} is in basic.css, which the page's sheet "
+                               "imports with @import, and imported sheets are not read), so the text starts some "
+                               "300 px lower",
        sphinxPython},
-      {Aspect::AnchorPosition, "the related-pages bar (li {display: inline}) stacks its entries one per line, so "
-                               "the text starts some 300 px lower",
+      {Aspect::AnchorPosition, "the related-pages bar stacks its entries one per line (its li {display: inline} "
+                               "is in basic.css, which the page's sheet imports with @import, and imported sheets "
+                               "are not read), so the text starts some 300 px lower",
        {developers + "index.html", developers + "resources.html", developers + "developer-duties.html"}},
       {Aspect::AnchorPosition, "the header's floated logo, tagline and menu entries take more height than in "
                                "Chromium, so the text starts lower",

@@ -236,6 +236,17 @@ TEST(RealPages, HiddenTextKeepsItsRoomUnseen) {
   EXPECT_EQ(inkIn(hidden, "after").second, inkIn(shown, "after").second);
 }
 
+// Sphinx's related-pages bar is a list whose items are inline: one line.
+TEST(RealPages, InlineListItemsRunOnInOneLine) {
+  ParsedPage page("<style>div.related li { display: inline }</style><div class=\"related\"><ul>"
+                  "<li><a href=\"a.html\">index</a></li>\n<li><a href=\"b.html\">next</a> |</li></ul></div>"
+                  "<ul><li>block item</li><li>second item</li></ul>");
+  page.LayoutAndPaint(1024);
+  EXPECT_EQ(TextAt(page, "index").y, TextAt(page, "next").y);
+  EXPECT_GT(TextAt(page, "next").x, TextAt(page, "index").x);
+  EXPECT_GT(TextAt(page, "second item").y, TextAt(page, "block item").y);
+}
+
 // A stray end tag of an enclosing list closes the lists up to it; one of a
 // list that is not open changes nothing. Either way the page after the
 // lists stands at the body's margin.
