@@ -88,10 +88,7 @@ TBlock::TBlock(TSectionList* masterList, TAttributeList* attributes, TProperties
   TextColor = color == NoColor ? clBlack : color;
   Title = props.PropTitle;
   TagClass = (ownerCell ? ownerCell->OwnersTag : std::string()) + "." + tag;
-  if (attributes && masterList && masterList->IDNameList) {
-    const std::string id = attributes->GetID();
-    if (!id.empty()) masterList->IDNameList->AddObject(id, this);
-  }
+  if (attributes && masterList && masterList->IDNameList) masterList->IDNameList->AddIDOf(*attributes, this);
   if (collapse == TMarginCollapse::Now) InitMargins();
 }
 

@@ -26,14 +26,14 @@ TFontObj::TFontObj(TSection* section, int pos, std::shared_ptr<const TRunFont> f
 }
 
 TFontObj::TFontObj(TSection* section, const TFontObj& source)
-    : Section(section), Pos(source.Pos), SScript(source.SScript), Visited(source.Visited) {
+    : Section(section), Pos(source.Pos), SScript(source.SScript), Visited(source.Visited), Hidden(source.Hidden) {
   if (source.extras_) extras_ = std::make_unique<TExtras>(*source.extras_);
   SetFont(source.font_);
 }
 
 void TFontObj::Restart(std::shared_ptr<const TRunFont> font, std::string title) {
   SScript = TScript::Normal;
-  Visited = Hover = false;
+  Visited = Hover = Hidden = false;
   if (title.empty()) extras_.reset();
   else extras_ = std::make_unique<TExtras>(TExtras{std::move(title), {}, {}});
   if (font != font_) SetFont(std::move(font));  // the same font has the same metrics

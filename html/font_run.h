@@ -79,6 +79,7 @@ class TFontObj : public TObject {
   TScript SScript = TScript::Normal;
   bool Visited = false;
   bool Hover = false;
+  bool Hidden = false;  // visibility: hidden; the text keeps its room, unseen
   // Metrics of the current font.
   int FontHeight = 0;  // tmHeight + tmExternalLeading
   int tmHeight = 0;

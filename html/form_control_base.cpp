@@ -48,7 +48,7 @@ THtmlFormControl::THtmlFormControl(TSectionList& masterList, const TAttributeLis
   masterList.FormControlList.push_back(this);
   if (masterList.IDNameList) {
     if (!FName.empty()) masterList.IDNameList->AddObject(FName, this);
-    if (const TAttribute* id = attributes.Find(IDSy)) masterList.IDNameList->AddObject(LowerCase(id->Name), this);
+    masterList.IDNameList->AddIDOf(attributes, this);
   }
 }
 

@@ -1,15 +1,20 @@
 #include "html/id_name_list.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace lark {
 
-TIDNameList::TIDNameList(TTextPositionLocator* ownerList) : OwnerList(ownerList) { SetSorted(true); }
+TIDNameList::TIDNameList(TTextPositionLocator* ownerList) : OwnerList(ownerList) {
+  SetCaseSensitive(true);
+  SetSorted(true);
+}
 
 TIDNameList::~TIDNameList() { Clear(); }
 
 int TIDNameList::AddObject(const std::string& name, TObject* object) {
-  const int index = Replace(name, object);
+  int index = 0;
+  if (Find(name, index) && !IsReserved(name)) return index;
+  index = Replace(name, object);
   namesOf_.push_back({name, object});
   return index;
 }
@@ -17,7 +22,24 @@ int TIDNameList::AddObject(const std::string& name, TObject* object) {
 void TIDNameList::AddChPosObject(const std::string& name, std::int32_t pos) {
   // The list's own anchors never leave the document on their own, so they
   // need no place in the index of names by object.
-  Replace(name, new TChPosObj(pos, OwnerList));
+  int index = 0;
+  if (!Find(name, index)) Replace(name, new TChPosObj(pos, OwnerList));
+}
+
+void TIDNameList::AddIDOf(const TAttributeList& attributes, TObject* object) {
+  const TAttribute* id = attributes.Find(IDSy);
+  if (id && !id->Name.empty()) AddObject(id->Name, object);
+}
+
+void TIDNameList::AddPlaceHolder(const std::string& name, TObject* object) {
+  int index = 0;
+  if (Find(name, index) && !IsReserved(name)) return;  // an earlier element's
+  reserved_.push_back(name);
+  if (object) AddObject(name, object);
+}
+
+bool TIDNameList::IsReserved(const std::string& name) const {
+  return std::find(reserved_.begin(), reserved_.end(), name) != reserved_.end();
 }
 
 int TIDNameList::Replace(const std::string& name, TObject* object) {
@@ -46,6 +68,7 @@ void TIDNameList::Delete(int index) {
 void TIDNameList::Clear() {
   for (int i = 0; i < Count(); ++i) FreeOwned(Objects(i));
   namesOf_.clear();
+  reserved_.clear();
   TStringList::Clear();
 }
 

@@ -162,8 +162,7 @@ void TImageObj::ReadAttributes(const TAttributeList& attributes) {
     }
   }
   if (const TAttribute* title = attributes.Find(TitleSy)) Title = title->Name;
-  if (const TAttribute* id = attributes.Find(IDSy); id && MasterList->IDNameList)
-    MasterList->IDNameList->AddObject(LowerCase(id->Name), this);
+  if (MasterList->IDNameList) MasterList->IDNameList->AddIDOf(attributes, this);
   if (!hSpaceGiven) HSpaceL = Floats() ? kFloatSpace : 0;
   HSpaceR = HSpaceL;
   VSpaceB = VSpaceT;

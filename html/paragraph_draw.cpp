@@ -74,6 +74,7 @@ int TSection::LineAt(int y) const {
 
 void TSection::DrawPiece(TCanvas& canvas, const TFontObj& run, int start, int end, int x, int baseline,
                          const std::vector<int>& xs, const LineRec& line, bool selected) {
+  if (run.Hidden) return;
   TSectionList& list = *ParentSectionList;
   run.Select(canvas);
   TColor textColor = run.Font().Color();

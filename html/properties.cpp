@@ -580,36 +580,40 @@ void TProperties::CombineWith(const TStyleList& styles, const std::vector<const 
     if (const TProperties* entry = styles.Find(key)) Merge(*entry);
   };
   const bool plain = pseudo.empty() || (pseudo != "hover" && pseudo != "visited");
-  const bool hasClass = !cls.empty();
+  const std::vector<std::string> classes = ClassNames(cls);
   const bool hasPseudo = !pseudo.empty();
+  // Each class name of the element's is matched on its own.
+  const auto mergeClasses = [&](const std::string& before, const std::string& after) {
+    for (const std::string& name : classes) merge(before + "." + name + after);
+  };
   if (tag == "a" && hasPseudo) merge("::" + pseudo);
   if (plain) merge(tag);
   if (hasPseudo) merge(":" + pseudo);
-  if (hasClass && plain) {
-    merge("." + cls);
-    merge(tag + "." + cls);
+  if (plain) {
+    mergeClasses("", "");
+    mergeClasses(tag, "");
   }
-  if (hasPseudo) merge(tag + ":" + pseudo);
-  if (hasClass && hasPseudo) {
-    merge("." + cls + ":" + pseudo);
-    merge(tag + "." + cls + ":" + pseudo);
+  if (hasPseudo) {
+    merge(tag + ":" + pseudo);
+    mergeClasses("", ":" + pseudo);
+    mergeClasses(tag, ":" + pseudo);
   }
   if (!id.empty()) {
     merge("#" + id);
     merge(tag + "#" + id);
-    if (hasClass) merge("." + cls + "#" + id);
+    mergeClasses("", "#" + id);
     if (hasPseudo) {
       merge("#" + id + ":" + pseudo);
       merge(tag + "#" + id + ":" + pseudo);
     }
-    if (hasClass) merge(tag + "." + cls + "#" + id);
-    if (hasClass && hasPseudo) {
-      merge("." + cls + "#" + id + ":" + pseudo);
-      merge(tag + "." + cls + "#" + id + ":" + pseudo);
+    mergeClasses(tag, "#" + id);
+    if (hasPseudo) {
+      mergeClasses("", "#" + id + ":" + pseudo);
+      mergeClasses(tag, "#" + id + ":" + pseudo);
     }
   }
   MergeDescendantRules(styles, ancestors, tag);
-  if (hasClass) MergeDescendantRules(styles, ancestors, "." + cls);
+  for (const std::string& name : classes) MergeDescendantRules(styles, ancestors, "." + name);
   if (!id.empty()) MergeDescendantRules(styles, ancestors, "#" + id);
   if (styleAttr) Merge(*styleAttr);
 
@@ -854,6 +858,8 @@ int TProperties::GetZIndex() const {
 }
 
 bool TProperties::DisplayNone() const { return LowerText(values_->props[css::Display]) == "none"; }
+
+bool TProperties::DisplayInline() const { return LowerText(values_->props[css::Display]) == "inline"; }
 
 int TProperties::GetLineHeight(int NewHeight) const {
   double number = 0;

@@ -218,6 +218,7 @@ class TProperties {
   [[nodiscard]] bool IsHidden() const;
   [[nodiscard]] int GetZIndex() const;
   [[nodiscard]] bool DisplayNone() const;
+  [[nodiscard]] bool DisplayInline() const;
   // line-height in pixels: a bare number is a multiple of `NewHeight`; 0 when
   // not given.
   [[nodiscard]] int GetLineHeight(int NewHeight) const;

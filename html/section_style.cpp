@@ -120,6 +120,7 @@ TScript ParserScript() {
 
 TFontObj* ChangeFont(TSection& section, TProperties& props, const TUrlTarget* anUrl) {
   TFontObj* run = section.AddFont(SharedRunFontOf(props), props.PropTitle, ParserScript());
+  run->Hidden = props.IsHidden();
   if (anUrl && !anUrl->URL.empty() && props.FontInfos())
     section.SetLink(*run, *anUrl, SharedLinkFontsOf(props));
   return run;
@@ -133,10 +134,7 @@ std::unique_ptr<TSection> CreateSection(TSectionList* masterList, TAttributeList
   if (attributeClear != ClearNothing && !props.GetClear(clear)) style.ClearAttr = attributeClear;
   auto section = std::make_unique<TSection>(masterList, style, SharedRunFontOf(props), props.PropTitle);
   ChangeFont(*section, props, anUrl);
-  if (attributes && masterList && masterList->IDNameList) {
-    const std::string id = attributes->GetID();
-    if (!id.empty()) masterList->IDNameList->AddObject(id, section.get());
-  }
+  if (attributes && masterList && masterList->IDNameList) masterList->IDNameList->AddIDOf(*attributes, section.get());
   return section;
 }
 

@@ -6,23 +6,36 @@ namespace lark {
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view text) {
+std::vector<std::string_view> Words(std::string_view text, std::string_view separators = " ") {
   std::vector<std::string_view> words;
   std::size_t i = 0;
+  const auto separates = [&](char c) { return separators.find(c) != std::string_view::npos; };
   while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && separates(text[i])) ++i;
     const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
+    while (i < text.size() && !separates(text[i])) ++i;
     if (i > start) words.push_back(text.substr(start, i - start));
   }
   return words;
 }
 
+constexpr std::string_view kClassSeparators = " \t\n\r\f";
+
 }  // namespace
+
+std::vector<std::string> ClassNames(std::string_view classAttribute) {
+  std::vector<std::string> names;
+  for (const std::string_view name : Words(classAttribute, kClassSeparators)) names.emplace_back(name);
+  return names;
+}
 
 bool TSimpleSelector::Matches(const std::string& tag, const std::string& cls, const std::string& id,
                               const std::string& pseudo) const {
-  return (Tag.empty() || Tag == tag) && (Class.empty() || Class == cls) && (ID.empty() || ID == id) &&
+  const auto hasClass = [&] {
+    const std::vector<std::string_view> names = Words(cls, kClassSeparators);
+    return std::find(names.begin(), names.end(), Class) != names.end();
+  };
+  return (Tag.empty() || Tag == tag) && (Class.empty() || hasClass()) && (ID.empty() || ID == id) &&
          (Pseudo.empty() || Pseudo == pseudo);
 }
 

@@ -11,11 +11,16 @@ namespace lark {
 struct TSimpleSelector {
   std::string Tag, Class, ID, Pseudo;
 
-  // Every part is empty or equal to the element's.
+  // Every part is empty or equal to the element's; the class is one of the
+  // element's names (`cls` is a CLASS attribute: "menu submenu").
   [[nodiscard]] bool Matches(const std::string& tag, const std::string& cls, const std::string& id,
                              const std::string& pseudo) const;
 };
 [[nodiscard]] TSimpleSelector ParseSimpleSelector(std::string_view text);
+
+// The class names of a CLASS attribute, which blanks, tabs and line breaks
+// separate.
+[[nodiscard]] std::vector<std::string> ClassNames(std::string_view classAttribute);
 
 // Descendant rules have at most this many selectors (the element and nine
 // ancestors); a rule with more keeps the nearest ancestors.

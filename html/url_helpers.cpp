@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "html/document_utils.h"
+#include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
 
 namespace lark {
@@ -77,6 +78,30 @@ constexpr std::size_t npos = std::string_view::npos;
   return folded;
 }
 
+// A bare host gets the root path "/", before any query or fragment.
+[[nodiscard]] std::string WithRootPath(std::string url) {
+  const std::size_t hostStart = url.find("//") + 2;
+  const std::size_t hostStop = url.find_first_of("/?#", hostStart);
+  if (hostStop == npos)
+    url += '/';
+  else if (url[hostStop] != '/')
+    url.insert(hostStop, 1, '/');
+  return url;
+}
+
+// A full reference as browsers complete it: "file:/etc/x" and "file:etc/x"
+// gain the empty host ("file:///etc/x"), and an address of a scheme that
+// has hosts gets the root path after a bare host ("http://host/").
+[[nodiscard]] std::string CompleteFullURL(std::string url) {
+  const std::size_t colon = url.find(':');
+  const std::string scheme = LowerCase(url.substr(0, colon));
+  const std::string_view rest = std::string_view(url).substr(colon + 1);
+  if (scheme == "file" && !rest.starts_with("//"))
+    return url.substr(0, colon + 1) + (rest.starts_with('/') ? "//" : "///") + std::string(rest);
+  const bool hasHosts = scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";
+  return hasHosts && rest.starts_with("//") ? WithRootPath(std::move(url)) : url;
+}
+
 // Splits the authority "user:password@host:port" into the parts.
 void ParseAuthority(std::string_view authority, TURLParts& parts) {
   const std::size_t at = LastPos("@", authority);
@@ -135,8 +160,11 @@ std::string Combine(std::string_view Base, std::string_view Ref) {
 
 std::string ResolveURL(std::string_view Page, std::string_view Ref) {
   const std::string ref = TrimBlanks(Ref);
-  if (HasScheme(ref)) return ref;
   const std::string page = TrimBlanks(Page);
+  // "file:name" on a local page names a file beside it ("file:~/.profile").
+  if (StartsText("file:", ref) && StartsText("file:", page) && !ref.substr(5).starts_with('/'))
+    return ResolveURL(page, ref.substr(5));
+  if (HasScheme(ref)) return CompleteFullURL(ref);
   const std::size_t fragment = std::min(page.find('#'), page.size());
   if (ref.empty() || ref.front() == '#') return page.substr(0, fragment) + ref;
   if (ref.front() == '?') return page.substr(0, std::min(page.find('?'), fragment)) + ref;
@@ -165,15 +193,21 @@ std::string Normalize(std::string_view URL) {
   std::string url = TrimBlanks(URL);
   if (StartsText("file://", url)) return url;
   if (url.find("://") == npos) url.insert(0, "http://");
-  url = FoldCurrentSegments(url);
-  // A bare host gets the root path, before any query or fragment.
-  const std::size_t hostStart = url.find("//") + 2;
-  const std::size_t hostStop = url.find_first_of("/?#", hostStart);
-  if (hostStop == npos)
-    url += '/';
-  else if (url[hostStop] != '/')
-    url.insert(hostStop, 1, '/');
-  return url;
+  return WithRootPath(FoldCurrentSegments(url));
+}
+
+std::string EncodeLink(std::string_view Ref) {
+  std::string ref = TrimBlanks(Ref);
+  std::erase_if(ref, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
+  constexpr std::string_view kNotInURLs = "\"<>`";
+  const auto asUtf8 = [&](std::string_view part) {
+    return PercentEncode(EncodeUtf32(DecodeToUtf32(part, CP_UTF8), CP_UTF8), kNotInURLs);
+  };
+  const std::size_t query = std::min(ref.find('?'), ref.size());
+  const std::size_t fragment = std::max(std::min(ref.find('#', query), ref.size()), query);
+  return asUtf8(std::string_view(ref).substr(0, query)) +
+         PercentEncode(std::string_view(ref).substr(query, fragment - query), kNotInURLs) +
+         asUtf8(std::string_view(ref).substr(fragment));
 }
 
 bool IsFullURL(std::string_view URL) {

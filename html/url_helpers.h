@@ -26,9 +26,19 @@ struct TURLParts {
 [[nodiscard]] std::string Combine(std::string_view Base, std::string_view Ref);
 // `Ref` resolved against the page it stands in, as a browser resolves a
 // link: a reference that names its own scheme ("javascript:", "news:")
-// stays as written; an empty one is the page, "#x" and "?q" replace the
+// stays as written, but for "file:/x" (read "file:///x"; "file:x" on a
+// local page is "x" beside it) and a bare host ("http://host", read
+// "http://host/"); an empty one is the page, "#x" and "?q" replace the
 // page's fragment or query; any other joins the page's folder (Combine).
 [[nodiscard]] std::string ResolveURL(std::string_view Page, std::string_view Ref);
+// A link's text as browsers send it: trimmed, tabs and line breaks dropped,
+// and every control, blank, '"', '<', '>', '`' and non-ASCII byte percent-
+// encoded ("%" is kept: the link may be encoded already). The link's bytes
+// are read in the system code page (DESIGN: valid UTF-8 is a character, any
+// other byte a Windows-1252 one), so UTF-8 and Latin-1 pages come out as
+// browsers have them: the path and fragment as UTF-8, the query with the
+// page's own bytes.
+[[nodiscard]] std::string EncodeLink(std::string_view Ref);
 // Whether the text starts with a scheme and its ":" (a letter, then
 // letters, digits, "+", "-" or "."). One letter is a drive, not a scheme.
 [[nodiscard]] bool HasScheme(std::string_view URL);

@@ -174,37 +174,44 @@ void THtmlParser::OpenSection(TAttributeList* attributes) {
 
 void THtmlParser::NextSymbol() {
   reader_.NextSymbol();
+  if (!IsTagSymbol()) return;
+  list_.IDNameList->EndElement();
   if (const TAttribute* id = TagID()) AnchorHere(id->Name);
 }
 
-const TAttribute* THtmlParser::TagID() {
+bool THtmlParser::IsTagSymbol() {
   const Symb sy = Sy();
-  if (sy == TextSymbol || sy == OtherCharSymbol || sy == EndOfFileSymbol) return nullptr;
+  return sy != TextSymbol && sy != OtherCharSymbol && sy != EndOfFileSymbol;
+}
+
+const TAttribute* THtmlParser::TagID() {
+  if (!IsTagSymbol()) return nullptr;
   const TAttribute* id = Attributes().Find(IDSy);
   return id && !id->Name.empty() ? id : nullptr;
 }
 
+// The first element of a name keeps it; a later one is passed over.
 void THtmlParser::AnchorHere(const std::string& name) {
-  TTextAnchor* anchor = nullptr;
-  if (section_) {
-    anchor = &section_->AddAnchor();
-    list_.IDNameList->AddObject(name, anchor);
-  }
+  TTextAnchor* anchor = section_ ? &section_->AddAnchor() : nullptr;
+  list_.IDNameList->AddPlaceHolder(name, anchor);
   openAnchors_.push_back({name, anchor});
 }
 
 // An anchor still at the end of its paragraph's text belongs to what comes
 // next: the paragraph that has just opened. A name that an element took
-// for itself meanwhile (a block, an image, a control) stays with it.
+// for itself meanwhile (a block, an image, a control), or that an earlier
+// element holds, stays where it is.
 void THtmlParser::SettleOpenAnchors() {
   TIDNameList& ids = *list_.IDNameList;
   for (const TOpenAnchor& open : openAnchors_) {
     int index = -1;
     const bool listed = ids.Find(open.Name, index);
-    const bool moves = open.Anchor ? listed && ids.Objects(index) == open.Anchor &&
-                                         open.Anchor->Offset >= static_cast<int>(open.Anchor->Section.Text().size())
-                                   : !listed;
-    if (moves) ids.AddObject(open.Name, &section_->AddAnchor());
+    if (!open.Anchor) {
+      if (!listed) ids.AddObject(open.Name, &section_->AddAnchor());
+    } else if (listed && ids.Objects(index) == open.Anchor &&
+               open.Anchor->Offset >= static_cast<int>(open.Anchor->Section.Text().size())) {
+      ids.PutObject(index, &section_->AddAnchor());
+    }
   }
   openAnchors_.clear();
 }

@@ -64,6 +64,7 @@ class THtmlParser {
   // The next symbol; a tag with an ID anchors where its element starts.
   void NextSymbol();
   // The ID attribute of the tag just read, when it has one that is not empty.
+  [[nodiscard]] bool IsTagSymbol();
   [[nodiscard]] const TAttribute* TagID();
   [[nodiscard]] Symb Sy() const { return reader_.Sy(); }
   [[nodiscard]] TAttributeList& Attributes() { return reader_.Attributes(); }

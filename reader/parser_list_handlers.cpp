@@ -99,10 +99,16 @@ void THtmlParser::DoListItem(TListType kind, Symb sy, int number, const TSymbolS
   if (TooDeep()) return;
   DepthScope scope(depth_);
   const std::string tag = SymbolToTagName(sy);
-  props_.PushNewProps(tag, &Attributes());
+  // A menu bar of items (li {display: inline}) runs on in one line: the
+  // items share the list's paragraph, with no box or bullet of their own.
+  const bool inlineItem = props_.PushNewProps(tag, &Attributes()).DisplayInline();
   TCellBasic* outer = cell_;
-  OpenBlock<TBlockLI>(tag, &Attributes(), kind, numberType, plain, number, listLevel_);
-  reader_.SkipWhiteSpace();
+  if (inlineItem) {
+    NewFontRun();
+  } else {
+    OpenBlock<TBlockLI>(tag, &Attributes(), kind, numberType, plain, number, listLevel_);
+    reader_.SkipWhiteSpace();
+  }
   NextSymbol();
   const bool inList = openLists_ > 0;
   const TSymbolSet divisionTerminators = terminators | kListAndItemTags;
@@ -122,8 +128,9 @@ void THtmlParser::DoListItem(TListType kind, Symb sy, int number, const TSymbolS
     else
       break;
   }
-  AddSection();
+  if (!inlineItem) AddSection();
   props_.PopAProp(tag);
+  if (inlineItem) NewFontRun();
   cell_ = outer;
 }
 

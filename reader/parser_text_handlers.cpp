@@ -161,7 +161,7 @@ void THtmlParser::DoAnchor() {
   else
     OpenSection();
   if (const TAttribute* name = Attributes().Find(NameSy)) {
-    std::string anchor = UpperCase(name->Name);
+    std::string anchor = name->Name;
     if (anchor.starts_with('#')) anchor.erase(0, 1);
     AnchorHere(anchor);
   }

@@ -315,9 +315,8 @@ void TFrameBrowser::SetOnDragOver(TDragOverEvent handler) {
 }
 
 std::string TFrameBrowser::FullURL(THTMLViewer* viewer, TbrFrame* frame, const std::string& link) const {
-  const std::string s = DosNameToURL(link);
+  const std::string s = EncodeLink(DosNameToURL(link));
   if (s.empty()) return frame->Source;
-  if (IsFullURL(s)) return s;
   // The viewer's base is the frame's folder unless the document named
   // another; links resolve against the page itself, so "?q" keeps its name.
   const std::string base = DosNameToURL(viewer->Base());

@@ -1,5 +1,6 @@
 // Feeds arbitrary text to every URL helper (none may raise) and checks that
-// a path comes back from its file URL unchanged.
+// a path comes back from its file URL unchanged and that an encoded link
+// has nothing left to encode.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)GetURLFileName(input);
   (void)LastPos(ref, base);
   (void)ParseURL(input);
+  const std::string link = EncodeLink(ref);
+  (void)ResolveURL(base, link);
+  if (EncodeLink(link) != link) std::abort();
 
   const std::string path = "/" + input;
   if (FileURLToPath("file://" + FileNameToURL(path)) != path) std::abort();

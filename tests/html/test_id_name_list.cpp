@@ -25,36 +25,39 @@ std::int32_t YOf(TIDNameList& list, const std::string& name) {
   return static_cast<TIDObject*>(list.Objects(index))->GetYPosition();
 }
 
-TEST(TIDNameList, FindsNamesWithoutRegardToCase) {
+TEST(TIDNameList, FindsNamesExactly) {
   LineLocator doc;
   TIDNameList list(&doc);
   FakeSection section(123);
   list.AddObject("Top", &section);
   list.AddChPosObject("middle", 7);
   list.AddChPosObject("Alpha", 1);
-  EXPECT_EQ(list.Count(), 3);
+  list.AddChPosObject("top", 2);  // another name
+  EXPECT_EQ(list.Count(), 4);
   EXPECT_EQ(list.Strings(0), "Alpha");  // sorted
-  EXPECT_EQ(YOf(list, "TOP"), 123);
-  EXPECT_EQ(YOf(list, "MIDDLE"), 70);
-  EXPECT_EQ(YOf(list, "missing"), -1);
+  EXPECT_EQ(YOf(list, "Top"), 123);
+  EXPECT_EQ(YOf(list, "top"), 20);
+  EXPECT_EQ(YOf(list, "MIDDLE"), -1);
 }
 
-TEST(TIDNameList, TheLastAnchorOfANameWins) {
+// Only the element being read may hand its name on (a table to its box).
+TEST(TIDNameList, TheFirstElementOfANameKeepsIt) {
   LineLocator doc;
   TIDNameList list(&doc);
-  FakeSection first(1), second(2);
-  list.AddChPosObject("a", 5);
-  list.AddObject("A", &first);  // frees the position anchor (ASan would see a leak otherwise)
-  EXPECT_EQ(YOf(list, "a"), 1);
-  list.AddObject("a", &second);  // a section is not the list's to free
+  FakeSection place(0), table(1), box(2), later(3);
+  list.AddPlaceHolder("a", &place);
+  list.AddObject("a", &table);
+  list.AddObject("a", &box);
   EXPECT_EQ(YOf(list, "a"), 2);
-  EXPECT_EQ(first.GetYPosition(), 1);
-  list.AddChPosObject("a", 3);
-  EXPECT_EQ(YOf(list, "a"), 30);
+  list.EndElement();
+  list.AddPlaceHolder("a", &later);
+  list.AddObject("a", &later);
+  list.AddChPosObject("a", 3);  // ASan would see a leak if it were made and lost
+  EXPECT_EQ(YOf(list, "a"), 2);
   EXPECT_EQ(list.Count(), 1);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(second.GetYPosition(), 2);
+  EXPECT_EQ(box.GetYPosition(), 2);
 }
 
 TEST(TIDNameList, AnObjectLeavingTakesOutOnlyTheNamesStillItsOwn) {
@@ -62,7 +65,7 @@ TEST(TIDNameList, AnObjectLeavingTakesOutOnlyTheNamesStillItsOwn) {
   TIDNameList list(&doc);
   FakeSection first(1), second(2);
   list.AddObject("a", &first);
-  list.AddObject("b", &first);
+  list.AddPlaceHolder("b", &first);
   list.AddObject("c", &first);
   list.AddObject("b", &second);  // "b" now names the second
   list.RemoveObject(&first);

@@ -143,6 +143,21 @@ TEST(UrlHelpers, LinksResolveAgainstTheirPage) {
     EXPECT_FALSE(IsDocumentURL(url)) << url;
 }
 
+// What Chromium's a.href gives for links found on real pages.
+TEST(UrlHelpers, LinksComeOutAsBrowsersWriteThem) {
+  EXPECT_EQ(ResolveURL("http://h/a.html", "https://json.org"), "https://json.org/");
+  EXPECT_EQ(ResolveURL("http://h/a.html", "http://www.fltk.org?x#y"), "http://www.fltk.org/?x#y");
+  EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:/etc/profile"), "file:///etc/profile");
+  EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:~/.profile"), "file:///usr/~/.profile");
+  EXPECT_EQ(ResolveURL("http://h/a.html", "FILE:etc"), "FILE:///etc");
+  EXPECT_EQ(ResolveURL("http://h/a.html", "mailto:a@b"), "mailto:a@b");
+  // The path as UTF-8 whether the page is UTF-8 or Latin-1; the query in
+  // the page's bytes; what is encoded already stays.
+  EXPECT_EQ(EncodeLink(" Balance_\xC3\xA0 tabac.JPG "), "Balance_%C3%A0%20tabac.JPG");
+  EXPECT_EQ(EncodeLink("caf\xE9.html?q=\xE9#caf\xE9"), "caf%C3%A9.html?q=%E9#caf%C3%A9");
+  EXPECT_EQ(EncodeLink("a\tb\n<F1>\"`%3E"), "ab%3CF1%3E%22%60%3E");
+}
+
 TEST(UrlHelpers, DotSegmentsResolveInOnePass) {
   std::string climb;
   for (int i = 0; i < 1'000'000; ++i) climb += "../";

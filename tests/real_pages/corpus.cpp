@@ -76,29 +76,21 @@ const std::vector<KnownDifference>& KnownDifferences() {
       python + "library/os.path.html", python + "reference/lexical_analysis.html", python + "howto/sorting.html",
       python + "glossary.html"};
   static const std::vector<KnownDifference> known = {
-      {Aspect::Links, "a full address without a path is followed as written; Chromium adds the root \"/\"",
-       {python + "library/json.html", python + "glossary.html", developers + "resources.html",
-        developers + "developer-duties.html", reference + "ch04.en.html", sqlite + "faq.html", sqlite + "cli.html",
-        "/usr/share/doc/dillo/user_help.html"}},
-      {Aspect::Links, "characters an address cannot hold (non-ASCII, \"<\", \">\") are not percent-encoded",
-       {python + "howto/sorting.html", vim + "intro.html", vim + "usr_02.html"}},
-      {Aspect::Links, "\"file:/etc/profile\" (a scheme without \"//\") is kept as written; Chromium reads it as "
-                      "file:///etc/profile",
-       {"/usr/share/doc/bash-doc/bash.html"}},
-      {Aspect::AnchorOrder, "a name given twice (Sphinx's version note, in the header and again in the footer) is "
-                            "found at its last element, where browsers take the first; and the sidebar, which "
-                            "Chromium floats back beside the text (margin-left: -100%), stays below it here with "
-                            "its button's ID",
+      {Aspect::Links, "a fragment's \"<\" and \">\" are kept as written (the fragment is split off before the "
+                      "address is made, and the anchor is found by its name as written); Chromium percent-encodes "
+                      "them",
+       {vim + "intro.html", vim + "usr_02.html"}},
+      {Aspect::AnchorOrder, "the sidebar, which Chromium floats back beside the text (margin-left: -100%), stays "
+                            "below it here with its button's ID",
        sphinxPython},
-      {Aspect::AnchorOrder, "names are found without regard to case, so texinfo's index entries \"index-pwd\" and "
-                            "\"index-PWD\" (\"mapfile\" and \"MAPFILE\") are one name and the later wins; "
-                            "browsers tell them apart",
-       {bash + "bashref.html"}},
-      {Aspect::AnchorPosition, "the same repeated name and sidebar; and the related-pages bar (li {display: "
-                               "inline}) stacks its entries one per line, so the text starts some 300 px lower",
+      {Aspect::AnchorPosition, "the same sidebar; and the related-pages bar stacks its entries "
+                               "one per line (its li {display: inline} is in basic.css, which the page's sheet "
+                               "imports with @import, and imported sheets are not read), so the text starts some "
+                               "300 px lower",
        sphinxPython},
-      {Aspect::AnchorPosition, "the related-pages bar (li {display: inline}) stacks its entries one per line, so "
-                               "the text starts some 300 px lower",
+      {Aspect::AnchorPosition, "the related-pages bar stacks its entries one per line (its li {display: inline} "
+                               "is in basic.css, which the page's sheet imports with @import, and imported sheets "
+                               "are not read), so the text starts some 300 px lower",
        {developers + "index.html", developers + "resources.html", developers + "developer-duties.html"}},
       {Aspect::AnchorPosition, "the header's floated logo, tagline and menu entries take more height than in "
                                "Chromium, so the text starts lower",

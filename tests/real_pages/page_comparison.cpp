@@ -1,7 +1,6 @@
 #include "tests/real_pages/page_comparison.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -64,12 +63,6 @@ void CompareLinks(const PageReading& chromium, const PageReading& ours, PageFigu
   }
 }
 
-// Larkspan finds names without regard to case.
-std::string Folded(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
-}
-
 struct FoundPlace {
   const NamedPlace* Chromium;
   int Top;  // Larkspan's
@@ -110,13 +103,13 @@ std::vector<NamedPlace> ChromiumPlaces(const PageReading& chromium) {
 
 void ComparePlaces(const PageReading& chromium, const PageReading& ours, PageFigures& figures) {
   std::map<std::string, int> ourTops;
-  for (const NamedPlace& place : ours.Places) ourTops.emplace(Folded(place.Name), place.Top);
+  for (const NamedPlace& place : ours.Places) ourTops.emplace(place.Name, place.Top);
   const std::vector<NamedPlace> places = ChromiumPlaces(chromium);
   figures.Places = places.size();
   FaultLog missing(figures.Faults), disorder(figures.Faults), far(figures.Faults);
   std::vector<FoundPlace> found;
   for (const NamedPlace& place : places) {
-    const auto top = ourTops.find(Folded(place.Name));
+    const auto top = ourTops.find(place.Name);
     if (top != ourTops.end()) found.push_back({&place, top->second});
     else missing.Add("anchor \"" + place.Name + "\" missing");
   }

@@ -67,7 +67,7 @@ TEST(HtmlParser, LinksAnchorsAndBreaks) {
   EXPECT_EQ(two->UrlTarget().Target, "t");
   EXPECT_NE(one->UrlTarget().ID, two->UrlTarget().ID);
   EXPECT_FALSE(page.RunOf("plain")->IsLink());
-  EXPECT_GE(page.List.IDNameList->IndexOf("TOP"), 0);
+  EXPECT_GE(page.List.IDNameList->IndexOf("top"), 0);
   EXPECT_TRUE(page.SectionWith("top")->HasAnchor);
   EXPECT_EQ(page.SectionWith("cleared")->Style.ClearAttr, ClearBothSides);
 }

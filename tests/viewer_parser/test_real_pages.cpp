@@ -72,6 +72,20 @@ TEST(RealPages, AnchorsOnInlineAndUnknownElementsStandWhereTheirTextStarts) {
   EXPECT_EQ(AnchorTop(page, "art"), TextAt(page, "Article text").y);
 }
 
+// Python's pages carry one ID in the header and again in the footer; texinfo
+// indexes hold "index-pwd" beside "index-PWD". A name names its first
+// element, and a name differing in case is another name.
+TEST(RealPages, AnAnchorIsItsFirstElementAndNamesAreExact) {
+  ParsedPage page("<div id=\"version\"><p>Header version</p></div>\n<p><a name=\"index-pwd\"></a>lower pwd</p>\n" +
+                  Filler(20) + "<p><a id=\"index-PWD\"></a>upper PWD</p>\n" + Filler(20) +
+                  "<div id=\"version\"><p>Footer version</p></div><p><span id=\"index-pwd\">again</span></p>");
+  page.LayoutAndPaint(1024);
+  EXPECT_EQ(AnchorTop(page, "version"), TextAt(page, "Header version").y);
+  EXPECT_EQ(AnchorTop(page, "index-pwd"), TextAt(page, "lower pwd").y);
+  EXPECT_EQ(AnchorTop(page, "index-PWD"), TextAt(page, "upper PWD").y);
+  EXPECT_EQ(page.List.IDNameList->IndexOf("INDEX-PWD"), -1);
+}
+
 // An anchor that waits for its text, or that its block replaces, moves
 // nothing on the page.
 TEST(RealPages, IdsLeaveTheLayoutAsItWas) {
@@ -183,6 +197,54 @@ TEST(RealPages, StyleSheetsOfManuals) {
   EXPECT_EQ(ColorOf(page, "body text"), clBlack);
   EXPECT_EQ(ColorOf(page, "warn text"), static_cast<TColor>(0x800000));
   EXPECT_EQ(ColorOf(page, "item text"), clBlack);
+}
+
+// Sphinx and DocBook give elements several classes ("reference internal");
+// a rule for any one of them applies, also as an ancestor's.
+TEST(RealPages, EachOfSeveralClassesMatches) {
+  ParsedPage page(
+      "<style>.internal { color: #ff0000 } p.note { color: #00ff00 } .toc .entry { color: #0000ff }</style>"
+      "<a class=\"reference internal\" href=\"#x\">ref link</a><p class=\"admonition\tnote\">note text</p>"
+      "<div class=\"toc contents\"><span class=\"line entry\">toc entry</span></div>");
+  EXPECT_EQ(ColorOf(page, "ref link"), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(ColorOf(page, "note text"), static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(ColorOf(page, "toc entry"), static_cast<TColor>(0xFF0000));
+}
+
+// Sphinx hides the "¶" link after each heading (visibility: hidden): its
+// room stays, its ink does not.
+TEST(RealPages, HiddenTextKeepsItsRoomUnseen) {
+  const auto inkIn = [](ParsedPage& page, std::string_view text) {
+    TSection* section = page.SectionWith(text);
+    int x = 0, y = 0, right = 0, unused = 0;
+    const int at = section->StartCurs + static_cast<int>(section->Text().find(text));
+    section->CursorToXY(page.Surface.Canvas(), at, x, y);
+    section->CursorToXY(page.Surface.Canvas(), at + static_cast<int>(text.size()), right, unused);
+    int ink = 0;
+    for (int px = x; px < right; ++px)
+      for (int py = y; py < y + 16; ++py) ink += (page.Surface.Canvas().Pixel(px, py) & 0xFFFFFF) != 0xFFFFFF;
+    return std::pair{ink, right};
+  };
+  const std::string sheet = "<style>a.headerlink { visibility: hidden }</style>";
+  ParsedPage hidden(sheet + "<h2>Title<a class=\"headerlink\" href=\"#t\">MMMM</a> after</h2>");
+  ParsedPage shown("<h2>Title<a class=\"headerlink\" href=\"#t\">MMMM</a> after</h2>");
+  hidden.LayoutAndPaint(1024);
+  shown.LayoutAndPaint(1024);
+  EXPECT_EQ(inkIn(hidden, "MMMM").first, 0);
+  EXPECT_GT(inkIn(shown, "MMMM").first, 0);
+  EXPECT_GT(inkIn(hidden, "after").first, 0);
+  EXPECT_EQ(inkIn(hidden, "after").second, inkIn(shown, "after").second);
+}
+
+// Sphinx's related-pages bar is a list whose items are inline: one line.
+TEST(RealPages, InlineListItemsRunOnInOneLine) {
+  ParsedPage page("<style>div.related li { display: inline }</style><div class=\"related\"><ul>"
+                  "<li><a href=\"a.html\">index</a></li>\n<li><a href=\"b.html\">next</a> |</li></ul></div>"
+                  "<ul><li>block item</li><li>second item</li></ul>");
+  page.LayoutAndPaint(1024);
+  EXPECT_EQ(TextAt(page, "index").y, TextAt(page, "next").y);
+  EXPECT_GT(TextAt(page, "next").x, TextAt(page, "index").x);
+  EXPECT_GT(TextAt(page, "second item").y, TextAt(page, "block item").y);
 }
 
 // A stray end tag of an enclosing list closes the lists up to it; one of a
