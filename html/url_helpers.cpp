@@ -203,11 +203,28 @@ std::string EncodeLink(std::string_view Ref) {
   const auto asUtf8 = [&](std::string_view part) {
     return PercentEncode(EncodeUtf32(DecodeToUtf32(part, CP_UTF8), CP_UTF8), kNotInURLs);
   };
-  const std::size_t query = std::min(ref.find('?'), ref.size());
-  const std::size_t fragment = std::max(std::min(ref.find('#', query), ref.size()), query);
+  // The fragment starts at the first "#"; a "?" after it is the fragment's.
+  const std::size_t fragment = std::min(ref.find('#'), ref.size());
+  const std::size_t query = std::min(ref.find('?'), fragment);
   return asUtf8(std::string_view(ref).substr(0, query)) +
          PercentEncode(std::string_view(ref).substr(query, fragment - query), kNotInURLs) +
          asUtf8(std::string_view(ref).substr(fragment));
+}
+
+std::string PercentDecoded(std::string_view Text) {
+  std::string decoded;
+  decoded.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const int high = Text[i] == '%' && i + 2 < Text.size() ? HexDigitValue(Text[i + 1]) : -1;
+    const int low = high < 0 ? -1 : HexDigitValue(Text[i + 2]);
+    if (low < 0) {
+      decoded += Text[i];
+      continue;
+    }
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return decoded;
 }
 
 bool IsFullURL(std::string_view URL) {

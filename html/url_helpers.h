@@ -39,6 +39,8 @@ struct TURLParts {
 // browsers have them: the path and fragment as UTF-8, the query with the
 // page's own bytes.
 [[nodiscard]] std::string EncodeLink(std::string_view Ref);
+// Every "%hh" of the text decoded once; any other "%" stays as it is.
+[[nodiscard]] std::string PercentDecoded(std::string_view Text);
 // Whether the text starts with a scheme and its ":" (a letter, then
 // letters, digits, "+", "-" or "."). One letter is a drive, not a scheme.
 [[nodiscard]] bool HasScheme(std::string_view URL);

@@ -323,6 +323,12 @@ std::string TFrameBrowser::FullURL(THTMLViewer* viewer, TbrFrame* frame, const s
   return ResolveURL(base.empty() || base == GetBase(frame->Source) ? frame->Source : base, s);
 }
 
+TFrameBrowser::TLinkTarget TFrameBrowser::LinkDestination(THTMLViewer* viewer, TbrFrame* frame,
+                                                          const std::string& link) const {
+  auto [s, dest] = SplitDest(link);
+  return {s.empty() ? frame->Source : FullURL(viewer, frame, s), EncodeLink(dest)};
+}
+
 bool TFrameBrowser::ResolveTarget(TbrFrame* clicked, const std::string& target, TbrFrame*& frame) const {
   frame = nullptr;
   if (target.empty() || SameText(target, "_self")) {
@@ -359,8 +365,8 @@ void TFrameBrowser::HotSpotClick(THTMLViewer* viewer, TbrFrame* frame, const std
       target = set->FrameSetBaseTarget;
       if (set == curFrameSet_.get()) break;
     }
-  auto [s, dest] = SplitDest(link);
-  const std::string full = s.empty() ? frame->Source : FullURL(viewer, frame, s);
+  const std::string s = SplitDest(link).first;
+  const auto [full, dest] = LinkDestination(viewer, frame, link);
   handled = false;
   if (OnHotSpotTargetClick) OnHotSpotTargetClick(this, target, full + dest, handled);
   if (handled) return;
@@ -392,8 +398,8 @@ void TFrameBrowser::HotSpotCovered(THTMLViewer* viewer, TbrFrame* frame, const s
     OnHotSpotTargetCovered(viewer, viewer->LinkTarget(), "");
     return;
   }
-  auto [s, dest] = SplitDest(link);
-  OnHotSpotTargetCovered(viewer, viewer->LinkTarget(), (s.empty() ? frame->Source : FullURL(viewer, frame, s)) + dest);
+  const auto [full, dest] = LinkDestination(viewer, frame, link);
+  OnHotSpotTargetCovered(viewer, viewer->LinkTarget(), full + dest);
 }
 
 void TFrameBrowser::FormSubmit(THTMLViewer* viewer, TbrFrame* frame, const std::string& action,
@@ -466,10 +472,8 @@ void TFrameBrowser::MarkVisitedLinks() {
       if (!run || run->UrlTarget().URL.empty()) continue;
       if (run->UrlTarget().URL != lastURL || fullName.empty()) {
         lastURL = run->UrlTarget().URL;
-        const std::string& link = lastURL;
-        fullName = UpperCase(IsFullURL(link)         ? link
-                             : link.starts_with("#") ? frame->Source + link
-                                                     : Combine(frame->URLBase, DosNameToURL(link)));
+        const auto [full, dest] = LinkDestination(viewer, frame, lastURL);
+        fullName = UpperCase(full + dest);  // as a click records it
       }
       const bool mark = names.contains(fullName);
       if (mark != run->Visited) run->SetVisited(mark);

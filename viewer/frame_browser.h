@@ -135,6 +135,12 @@ class TFrameBrowser : public TFVBase {
   void FormSubmit(THTMLViewer* viewer, TbrFrame* frame, const std::string& action, const std::string& target,
                   const std::string& encType, const std::string& method, const std::vector<std::string>& results);
   [[nodiscard]] std::string FullURL(THTMLViewer* viewer, TbrFrame* frame, const std::string& link) const;
+  // Where a click on the link leads: the document and its fragment ("#x" or
+  // empty), both as a browser sends them.
+  struct TLinkTarget {
+    std::string Document, Fragment;
+  };
+  [[nodiscard]] TLinkTarget LinkDestination(THTMLViewer* viewer, TbrFrame* frame, const std::string& link) const;
   // A target name: a frame, the page (null frame, true), or nothing.
   bool ResolveTarget(TbrFrame* clicked, const std::string& target, TbrFrame*& frame) const;
   void RecordNewPage(std::shared_ptr<TbrFrameSet> oldSet, const std::string& oldURL, const std::string& oldTitle,

@@ -7,6 +7,7 @@
 #include "html/html_form.h"
 #include "html/image_cache.h"
 #include "html/section_list.h"
+#include "html/url_helpers.h"
 #include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
 #include "platform/windows/dialogs.h"
@@ -488,15 +489,21 @@ void THTMLViewer::SetPosition(TViewerPosition pos) {
 }
 
 bool THTMLViewer::JumpToAnchor(const std::string& anchor) {
-  const std::string name = !anchor.empty() && anchor[0] == '#' ? anchor.substr(1) : anchor;
-  if (name.empty() || !sectionList_->IDNameList) return false;
-  const int index = sectionList_->IDNameList->IndexOf(name);
+  const std::string fragment = !anchor.empty() && anchor[0] == '#' ? anchor.substr(1) : anchor;
+  if (fragment.empty() || !sectionList_->IDNameList) return false;
+  // The fragment comes as the page wrote it, or percent-encoded as a browser
+  // sends it, with what is not ASCII in UTF-8; the page's names are in its
+  // own bytes, which a Windows-1252 reading gives back.
+  const std::string decoded = PercentDecoded(fragment);
+  int index = -1;
+  for (const std::string& name : {fragment, decoded, EncodeUtf32(DecodeToUtf32(decoded, CP_UTF8), CP_ISO_8859_1)})
+    if ((index = sectionList_->IDNameList->IndexOf(name)) >= 0) break;
   if (index < 0) return false;
   auto* object = dynamic_cast<TIDObject*>(sectionList_->IDNameList->GetObject(index));
   if (!object) return false;
   ScrollTo(object->GetYPosition());
   hScrollBar_->SetPosition(0);
-  AddVisitedLink(currentFile_ + "#" + name);
+  AddVisitedLink(currentFile_ + "#" + fragment);
   return true;
 }
 

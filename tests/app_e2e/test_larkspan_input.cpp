@@ -34,19 +34,22 @@ class LarkspanInput : public LarkspanOnDesktop {
   // A point in the page's text, clear of links and the scroll bar.
   [[nodiscard]] int TextX() const { return page_.left + 40; }
   [[nodiscard]] int TextY() const { return page_.top + page_.height / 2; }
-  // True when the page area shows something else after `act`.
-  bool Moves(const std::function<void()>& act) {
-    const ScreenPicture before = Screen(page_);
+  // True when the area (the page area unless named) shows something else
+  // after `act`.
+  bool Moves(const std::function<void()>& act) { return Moves(page_, act); }
+  bool Moves(const ScreenRect& area, const std::function<void()>& act) {
+    const ScreenPicture before = Screen(area);
     act();
-    return WaitForChange(page_, before, 10000);
+    return WaitForChange(area, before, 10000);
   }
   // Each key moves the page (Ctrl+End from the top); Home brings back
   // what the top showed.
-  void ExpectKeysScroll(const std::string& when) {
-    const ScreenPicture top = Screen(page_);
+  void ExpectKeysScroll(const std::string& when) { ExpectKeysScroll(page_, when); }
+  void ExpectKeysScroll(const ScreenRect& area, const std::string& when) {
+    const ScreenPicture top = Screen(area);
     for (const char* key : {"Next", "Down", "space", "End", "Home", "ctrl+End", "Home"})
-      EXPECT_TRUE(Moves([&] { Keys(key); })) << key << " " << when;
-    EXPECT_EQ(Screen(page_).DifferingPixels(top), 0u) << "Home " << when;
+      EXPECT_TRUE(Moves(area, [&] { Keys(key); })) << key << " " << when;
+    EXPECT_EQ(Screen(area).DifferingPixels(top), 0u) << "Home " << when;
   }
 
   // Where the links of the page's first line lie (their text is the pure
@@ -271,7 +274,8 @@ TEST_F(LarkspanInput, EscapeStopsASlowLoad) {
   EXPECT_TRUE(WaitFor([&] { return logged("dropped /drip"); }, 10000));
 }
 
-// In a frameset the keys go to the frame the user clicked.
+// In a frameset the keys go to the frame the user clicked, and the other
+// frame stays as it was.
 TEST_F(LarkspanInput, KeysGoToTheFrameClicked) {
   program->WriteProgramFile("left.html", LongPage());
   program->WriteProgramFile("right.html", LongPage());
@@ -282,9 +286,7 @@ TEST_F(LarkspanInput, KeysGoToTheFrameClicked) {
   for (const auto& [clicked, other] : {std::pair{right, left}, std::pair{left, right}}) {
     ClickAt(clicked.left + 30, clicked.top + clicked.height / 2);
     const ScreenPicture otherBefore = Screen(other);
-    const ScreenPicture before = Screen(clicked);
-    Keys("Next");
-    EXPECT_TRUE(WaitForChange(clicked, before, 10000));
+    ExpectKeysScroll(clicked, "in the frame clicked");
     EXPECT_EQ(Screen(other).DifferingPixels(otherBefore), 0u);
   }
 }

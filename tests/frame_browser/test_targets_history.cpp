@@ -157,6 +157,34 @@ TEST_F(NavigationTest, OneFramePageIsReplacedButAnchorsStay) {
   EXPECT_EQ(browser->DocumentTitle(), "B");
 }
 
+// A fragment goes out percent-encoded, as browsers send it, and still finds
+// its anchor however the page wrote the name: vim's help pages name anchors
+// "<F1>", and an 8-bit page names them in its own bytes.
+TEST_F(NavigationTest, EncodedFragmentsStillFindTheirAnchors) {
+  std::string page = "<title>K</title><a href=\"#<F1>\">f1</a> <a href=\"k.html#caf\xE9\">cafe</a>";
+  for (const char* name : {"<F1>", "caf\xE9"}) {
+    for (int i = 0; i < 300; ++i) page += "<p>filler</p>";
+    page += std::string("<a name=\"") + name + "\">" + name + "</a>";
+  }
+  for (int i = 0; i < 300; ++i) page += "<p>filler</p>";
+  host.Pages["http://h/k.html"] = {page};
+  std::vector<std::string> covered;
+  browser->OnHotSpotTargetCovered = [&](TObject*, const std::string&, const std::string& url) {
+    covered.push_back(url);
+  };
+  browser->LoadURL("http://h/k.html");
+  THTMLViewer* viewer = browser->Viewers(0);
+  viewer->OnHotSpotCovered(viewer, "#<F1>");
+  viewer->OnHotSpotCovered(viewer, "k.html#caf\xE9");
+  EXPECT_EQ(covered, (std::vector<std::string>{"http://h/k.html#%3CF1%3E", "http://h/k.html#caf%C3%A9"}));
+  int last = viewer->VScrollBarPosition();
+  for (const char* link : {"#<F1>", "k.html#caf\xE9"}) {
+    ClickLink(browser->Viewers(0), link);  // the page's own name loads it again, in a new viewer
+    EXPECT_GT(browser->Viewers(0)->VScrollBarPosition(), last) << link;
+    last = browser->Viewers(0)->VScrollBarPosition();
+  }
+}
+
 // A query-only link keeps the page's name; a link in a scheme no document
 // comes in is followed nowhere and leaves the page as it was.
 TEST_F(NavigationTest, QueryLinksKeepThePageAndOtherSchemesLeadNowhere) {

@@ -156,6 +156,8 @@ TEST(UrlHelpers, LinksComeOutAsBrowsersWriteThem) {
   EXPECT_EQ(EncodeLink(" Balance_\xC3\xA0 tabac.JPG "), "Balance_%C3%A0%20tabac.JPG");
   EXPECT_EQ(EncodeLink("caf\xE9.html?q=\xE9#caf\xE9"), "caf%C3%A9.html?q=%E9#caf%C3%A9");
   EXPECT_EQ(EncodeLink("a\tb\n<F1>\"`%3E"), "ab%3CF1%3E%22%60%3E");
+  EXPECT_EQ(EncodeLink("p#<x>?\xE9"), "p#%3Cx%3E?%C3%A9");  // a "?" after "#" is the fragment's
+  EXPECT_EQ(PercentDecoded("%3CF1%3e%zz%2541%4"), "<F1>%zz%41%4");
 }
 
 TEST(UrlHelpers, DotSegmentsResolveInOnePass) {

@@ -76,12 +76,9 @@ const std::vector<KnownDifference>& KnownDifferences() {
       python + "library/os.path.html", python + "reference/lexical_analysis.html", python + "howto/sorting.html",
       python + "glossary.html"};
   static const std::vector<KnownDifference> known = {
-      {Aspect::Links, "a fragment's \"<\" and \">\" are kept as written (the fragment is split off before the "
-                      "address is made, and the anchor is found by its name as written); Chromium percent-encodes "
-                      "them",
-       {vim + "intro.html", vim + "usr_02.html"}},
-      {Aspect::AnchorOrder, "the sidebar, which Chromium floats back beside the text (margin-left: -100%), stays "
-                            "below it here with its button's ID",
+      {Aspect::AnchorOrder, "the sidebar, which Chromium sets beside the text (a flex box, and basic.css, "
+                            "imported with @import, pulls it back with margin-left: -100%), stays below it here "
+                            "with its button's ID: imported sheets are not read",
        sphinxPython},
       {Aspect::AnchorPosition, "the same sidebar; and the related-pages bar stacks its entries "
                                "one per line (its li {display: inline} is in basic.css, which the page's sheet "
