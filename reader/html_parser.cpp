@@ -93,7 +93,7 @@ void THtmlParser::Begin(std::string_view text, bool plainText) {
   setup.OnInclude = hooks_.OnInclude;
   setup.CodePageInForce = [this] { return props_.Top().CodePage(); };
   reader_.Begin(std::move(setup));
-  if (const TAttribute* id = TagID()) AnchorHere(id->Name);
+  NoteSymbolRead();
 }
 
 void THtmlParser::End() {
@@ -174,6 +174,10 @@ void THtmlParser::OpenSection(TAttributeList* attributes) {
 
 void THtmlParser::NextSymbol() {
   reader_.NextSymbol();
+  NoteSymbolRead();
+}
+
+void THtmlParser::NoteSymbolRead() {
   if (!IsTagSymbol()) return;
   list_.IDNameList->EndElement();
   if (const TAttribute* id = TagID()) AnchorHere(id->Name);

@@ -63,8 +63,12 @@ class THtmlParser {
   void End();
   // The next symbol; a tag with an ID anchors where its element starts.
   void NextSymbol();
-  // The ID attribute of the tag just read, when it has one that is not empty.
+  // What every symbol read needs, whoever read it (NextSymbol, or a reader
+  // of raw text such as a script's): a tag ends the element before it.
+  void NoteSymbolRead();
+  // Whether the symbol just read is a tag (not text, nor the end).
   [[nodiscard]] bool IsTagSymbol();
+  // The ID attribute of the tag just read, when it has one that is not empty.
   [[nodiscard]] const TAttribute* TagID();
   [[nodiscard]] Symb Sy() const { return reader_.Sy(); }
   [[nodiscard]] TAttributeList& Attributes() { return reader_.Attributes(); }

@@ -158,10 +158,12 @@ void THtmlParser::DoScript() {
   const std::string name = AttributeText(NameSy), language = AttributeText(LanguageSy);
   if (!list_.OnScript) {
     ReadScriptText(reader_, nullptr);
+    NoteSymbolRead();
     return;
   }
   std::string script;
   ReadScriptText(reader_, &script);
+  NoteSymbolRead();
   list_.OnScript(list_.TheOwner, name, language, script);
 }
 

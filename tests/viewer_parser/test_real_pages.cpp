@@ -72,6 +72,15 @@ TEST(RealPages, AnchorsOnInlineAndUnknownElementsStandWhereTheirTextStarts) {
   EXPECT_EQ(AnchorTop(page, "art"), TextAt(page, "Article text").y);
 }
 
+// Script text is read apart from the markup; the tag right after it still
+// anchors its ID.
+TEST(RealPages, AnIdRightAfterAScriptIsAnAnchor) {
+  ParsedPage page("<p>" + Filler(20) + "<script>var x = 1;</script><span id=\"after-script\">Scripted</span></p>" +
+                  Filler(20));
+  page.LayoutAndPaint(1024);
+  EXPECT_EQ(AnchorTop(page, "after-script"), TextAt(page, "Scripted").y);
+}
+
 // Python's pages carry one ID in the header and again in the footer; texinfo
 // indexes hold "index-pwd" beside "index-PWD". A name names its first
 // element, and a name differing in case is another name.
