@@ -159,12 +159,15 @@ std::string Combine(std::string_view Base, std::string_view Ref) {
 }
 
 std::string ResolveURL(std::string_view Page, std::string_view Ref) {
-  const std::string ref = TrimBlanks(Ref);
+  std::string ref = TrimBlanks(Ref);
   const std::string page = TrimBlanks(Page);
-  // "file:name" on a local page names a file beside it ("file:~/.profile").
+  // "file:name" on a local page names a file beside it ("file:~/.profile");
+  // what follows the one "file:" is a relative reference, even when it
+  // looks like another scheme ("file:file:x" is the file "file:x").
   if (StartsText("file:", ref) && StartsText("file:", page) && !ref.substr(5).starts_with('/'))
-    return ResolveURL(page, ref.substr(5));
-  if (HasScheme(ref)) return CompleteFullURL(ref);
+    ref.erase(0, 5);
+  else if (HasScheme(ref))
+    return CompleteFullURL(ref);
   const std::size_t fragment = std::min(page.find('#'), page.size());
   if (ref.empty() || ref.front() == '#') return page.substr(0, fragment) + ref;
   if (ref.front() == '?') return page.substr(0, std::min(page.find('?'), fragment)) + ref;

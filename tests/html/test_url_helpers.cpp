@@ -150,6 +150,11 @@ TEST(UrlHelpers, LinksComeOutAsBrowsersWriteThem) {
   EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:/etc/profile"), "file:///etc/profile");
   EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:~/.profile"), "file:///usr/~/.profile");
   EXPECT_EQ(ResolveURL("http://h/a.html", "FILE:etc"), "FILE:///etc");
+  // One "file:" is taken off, however many a page writes.
+  EXPECT_EQ(ResolveURL("file:///usr/a.html", "file:file:x"), "file:///usr/file:x");
+  std::string repeated;
+  for (int i = 0; i < 200'000; ++i) repeated += "file:";
+  EXPECT_EQ(ResolveURL("file:///usr/a.html", repeated + "x"), "file:///usr/" + repeated.substr(5) + "x");
   EXPECT_EQ(ResolveURL("http://h/a.html", "mailto:a@b"), "mailto:a@b");
   // The path as UTF-8 whether the page is UTF-8 or Latin-1; the query in
   // the page's bytes; what is encoded already stays.
