@@ -295,9 +295,15 @@ void THtmlParser::AddPreTab(std::int32_t sourcePos) {
   if (preLine_.Section != section_.get() || preLine_.Counted > section_->Text().size())
     preLine_ = {section_.get(), 0, 0};
   const std::string& line = section_->Text();
+  // Each character is decoded where the one before it ended, within its
+  // run: finding a character's start again from the position would walk
+  // back to the line's start in double-byte and 8-bit code pages.
   for (std::size_t& i = preLine_.Counted; i < line.size(); ++preLine_.Column) {
-    const TFontObj* run = section_->Fonts.GetFontObjAt(static_cast<int>(i));
-    i = NextCharBoundary(line, i, run ? run->CodePage() : CP_UTF8);
+    const int at = static_cast<int>(i);
+    const TFontObj* run = section_->Fonts.GetFontObjAt(at);
+    const int runLength = section_->Fonts.GetFontCountAt(at, static_cast<int>(line.size()));
+    const std::string_view upToRunEnd(line.data(), i + static_cast<std::size_t>(runLength));
+    i += DecodeChar(upToRunEnd, i, run ? run->CodePage() : CP_UTF8).Length;
   }
   do {
     section_->AddChar(' ', sourcePos);

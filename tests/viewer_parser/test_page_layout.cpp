@@ -52,6 +52,18 @@ TEST(PageLayout, PreformattedTabsReachTheNextEighthColumnAndBreaksEndLines) {
   EXPECT_EQ(lines[6]->YValue - lines[5]->YValue, line);  // the empty line is a whole line
 }
 
+// Columns count characters of the line's code page, a double-byte one too,
+// and counting them costs one pass over the line however long it is.
+TEST(PageLayout, PreformattedTabsCountDoubleByteCharactersInOnePass) {
+  const std::string longLine = "\x82\xA0" + Repeated("a", 200'006) + "\tz";  // the tab stands at column 200007
+  ParsedPage page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\"><pre>\x82\xA0\tx\n" +
+                  longLine + "</pre>");
+  const std::vector<TSection*> lines = page.Sections();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]->Text(), "\x82\xA0       x");  // one character, two bytes
+  EXPECT_EQ(lines[1]->Text(), longLine.substr(0, longLine.size() - 2) + " z");
+}
+
 TEST(PageLayout, AWidePreformattedLineLeavesTheRunningTextAtTheWindowsWidth) {
   const std::string words = Repeated("word ", 300), wide = Repeated("x", 600);
   ParsedPage page("<div><p>" + words + "</p><pre>" + wide + "</pre></div>");
