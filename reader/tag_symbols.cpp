@@ -9,7 +9,7 @@ namespace lark {
 
 namespace {
 
-// Searched in this order; the first 51 have end tags.
+// Searched in this order; the names with end tags come first.
 constexpr std::array<TagSymbols, 71> kTags = {{
     {"HTML", HtmlSy, HtmlEndSy}, {"TITLE", TitleSy, TitleEndSy}, {"BODY", BodySy, BodyEndSy},
     {"HEAD", HeadSy, HeadEndSy}, {"B", BSy, BEndSy}, {"I", ISy, IEndSy},

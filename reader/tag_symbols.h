@@ -12,7 +12,7 @@ namespace lark {
 struct TagSymbols {
   std::string_view Name;  // upper case
   Symb Start;
-  std::optional<Symb> End;  // only the first 51 names have an end symbol
+  std::optional<Symb> End;  // for the names that have end tags
 };
 
 // `upperName` is the name as read, upper-cased. Unknown names give nullptr.
