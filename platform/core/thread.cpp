@@ -43,8 +43,11 @@ bool TThread::Suspended() const {
 }
 
 void TThread::Terminate() {
-  terminated_ = true;
+  // Flagged under the lock: a thread that frees itself may see the flag at
+  // once and end, but cannot finish, and so free this object, before the
+  // lock is released, which is the last this call touches of it.
   std::lock_guard lock(mutex_);
+  terminated_ = true;
   if (!started_ && free_on_terminate_) StartLocked();  // so that it frees itself
   changed_.notify_all();
 }
