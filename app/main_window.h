@@ -185,7 +185,6 @@ class TfrmMain : public TForm {
   // ---- navigation ----
   void StartURL();
   [[nodiscard]] bool URLAllowed(const std::string& url) const;
-  [[nodiscard]] bool URLDenied(const std::string& url) const;
   void LoadBlockPage();
   [[nodiscard]] std::string BlockPageURL() const;
   void OpenNewWindow(const std::string& url);

@@ -14,9 +14,11 @@
 #include "app/print_preview_form.h"
 #include "app/print_status_form.h"
 #include "app/proxy_form.h"
+#include "app/saved_file.h"
 #include "platform/windows/application.h"
 #include "platform/windows/bars.h"
 #include "platform/windows/common_dialogs.h"
+#include "platform/windows/dialogs.h"
 #include "platform/windows/edit.h"
 #include "platform/windows/small_controls.h"
 #include "platform/windows/timer.h"
@@ -43,6 +45,8 @@ void TfrmMain::actionPreviewExecute(TObject*) {
     return;
   }
   CaptionFromLanguage(*preview, *Language, "137");
+  preview->ProgramDir = context_.ProgramDir;
+  preview->CacheDir = CacheDir;
   // Closing frees the preview.
   preview->ShowModal();
 }
@@ -55,6 +59,10 @@ void TfrmMain::actionPrintExecute(TObject*) {
   dialog.MinPage = 1;
   dialog.MaxPage = 9999;
   if (!dialog.Execute()) return;
+  if (const std::string refused = RefusedPrintTarget(context_.ProgramDir, CacheDir); !refused.empty()) {
+    MessageDlg(refused, TMsgDlgType::mtError, mbOK);
+    return;
+  }
   const bool range = dialog.PrintRange == TPrintRange::prPageNums;
   std::unique_ptr<TfrmPrintStatus> status(NewForm<TfrmPrintStatus>(this));
   status->ApplyLanguage(*Language);

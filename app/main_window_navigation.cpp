@@ -61,10 +61,6 @@ bool TfrmMain::URLAllowed(const std::string& url) const {
   return ReadingDoor->IsOwnPage(url) || lark::URLAllowed(ReadingDoor->Allow(), url);
 }
 
-bool TfrmMain::URLDenied(const std::string& url) const {
-  return !ReadingDoor->IsOwnPage(url) && lark::URLDenied(ReadingDoor->Deny(), url);
-}
-
 bool TfrmMain::MayRead(const std::string& url, TURLAsker asker) {
   if (!ReadingDoor->MayRead(url, asker)) return false;
   ReadingDoor->RememberTrusted(url, asker);

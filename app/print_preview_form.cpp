@@ -7,6 +7,7 @@
 #include "app/language.h"
 #include "app/preview_cursors.h"
 #include "app/print_status_form.h"
+#include "app/saved_file.h"
 #include "platform/core/format.h"
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/screen.h"
@@ -14,6 +15,7 @@
 #include "platform/windows/button.h"
 #include "platform/windows/combo_box.h"
 #include "platform/windows/common_dialogs.h"
+#include "platform/windows/dialogs.h"
 #include "platform/windows/form_reader.h"
 #include "platform/windows/graphic_controls.h"
 #include "platform/windows/label.h"
@@ -329,6 +331,10 @@ void TfrmPreview::PrintButClick(TObject*) {
   PrintDialog1->MaxPage = count;
   PrintDialog1->ToPage = count;
   if (!PrintDialog1->Execute()) return;
+  if (const std::string refused = RefusedPrintTarget(ProgramDir, CacheDir); !refused.empty()) {
+    MessageDlg(refused, TMsgDlgType::mtError, mbOK);
+    return;
+  }
   const bool range = PrintDialog1->PrintRange == TPrintRange::prPageNums;
   std::unique_ptr<TfrmPrintStatus> status(NewForm<TfrmPrintStatus>(this));
   if (language_) status->ApplyLanguage(*language_);

@@ -50,6 +50,10 @@ class TfrmPreview : public TForm {
   TScrollBar *HorzBar = nullptr, *VertBar = nullptr;
   TPaintBox* PB1 = nullptr;
   TPrintDialog* PrintDialog1 = nullptr;
+  // Where printing to a file may not write (docs/architecture.md, "Two
+  // doors"); set before the window shows.
+  std::string ProgramDir;
+  std::string CacheDir;
 
   [[nodiscard]] TMetaFilePrinter& Store() const { return *mfPrinter_; }
   [[nodiscard]] int CurrentPage() const { return currentPage_; }

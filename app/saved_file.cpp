@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "app/download_file_name.h"
 #include "app/http_connection.h"
@@ -15,6 +16,7 @@
 #include "platform/core/file_routines.h"
 #include "platform/core/file_stream.h"
 #include "platform/core/string_routines.h"
+#include "platform/graphics/printer.h"
 
 namespace lark {
 namespace {
@@ -56,6 +58,16 @@ std::string RefusedSaveTarget(const std::string& path, const std::string& progra
   if (!programDir.empty() && IsSameOrInside(path, programDir))
     return "Files cannot be saved in the program's folder " + programDir + ".";
   return "";
+}
+
+std::string RefusedPrintTarget(const std::string& programDir, const std::string& cacheDir) {
+  const auto* system = dynamic_cast<const TSystemPrinter*>(&Printer());
+  if (system == nullptr) return "";
+  const std::vector<std::string> printers = system->Printers();
+  const int index = system->PrinterIndex();
+  // An invalid choice is the print pass's own error to report.
+  const bool toFile = index >= 0 && index < static_cast<int>(printers.size()) && printers[index] == "PDF";
+  return toFile ? RefusedSaveTarget(system->OutputFileName, programDir, cacheDir) : "";
 }
 
 TPartFile::TPartFile(const std::string& target) : target_(target) {

@@ -21,6 +21,10 @@ class TURLConnection;
 // Every dialog that writes a file asks it.
 [[nodiscard]] std::string RefusedSaveTarget(const std::string& path, const std::string& programDir,
                                             const std::string& cacheDir);
+// The same door for printing, asked once the print dialog closed: why the
+// program's printer may not print now, or "" when it may. Only the PDF
+// printer writes a file, the one the dialog let the user name.
+[[nodiscard]] std::string RefusedPrintTarget(const std::string& programDir, const std::string& cacheDir);
 
 // A new file beside the target, taken with O_EXCL so that neither another
 // save nor a planted link is written through. It takes the target's place

@@ -1,6 +1,8 @@
 #include "platform/core/ini_file.h"
 
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -176,15 +178,52 @@ bool IniLines::DeleteKey(std::string_view section, std::string_view ident) {
 }
 
 void IniLines::TakeSection(const IniLines& from, std::string_view section) {
-  if (!from.HasSection(section)) {
+  if (&from == this) return;
+  const int fromHeader = from.FindSection(section);
+  if (fromHeader < 0) {
     EraseSection(section);
     return;
   }
-  // Key by key, so that the section keeps its place and its comments.
-  for (const std::string& key : Keys(section)) {
-    if (from.Value(section, key) == nullptr) DeleteKey(section, key);
+  // Each name once, with its first value, as Value reads it, in from's order.
+  std::unordered_map<std::string, const Line*> wanted;
+  std::vector<const Line*> order;
+  for (int i = fromHeader + 1, end = from.SectionEnd(fromHeader); i < end; ++i) {
+    const Line& line = from.lines_[i];
+    if (line.kind == Kind::Key && wanted.emplace(LowerCase(line.name), &line).second) order.push_back(&line);
   }
-  for (const std::string& key : from.Keys(section)) SetValue(section, key, *from.Value(section, key));
+  int header = FindSection(section);
+  if (header < 0) {
+    if (order.empty()) return;
+    lines_.push_back(Parse("[" + OneLine(section) + "]"));
+    header = static_cast<int>(lines_.size()) - 1;
+  }
+  // One pass over the section, however many keys either copy holds (the
+  // file may have grown by hand): the first key of a name from holds takes
+  // its value in its own spelling, keys from lacks go, other lines stay.
+  const int end = SectionEnd(header);
+  std::vector<Line> taken;
+  std::unordered_set<std::string> present;
+  std::size_t afterLastKey = 0;
+  for (int i = header + 1; i < end; ++i) {
+    Line& line = lines_[i];
+    if (line.kind == Kind::Key) {
+      std::string name = LowerCase(line.name);
+      const auto found = wanted.find(name);
+      if (found == wanted.end()) continue;
+      if (present.insert(std::move(name)).second) line = Parse(line.name + "=" + found->second->value);
+      afterLastKey = taken.size() + 1;
+    }
+    taken.push_back(std::move(line));
+  }
+  // from's other keys follow the section's last key, in from's order.
+  std::vector<Line> added;
+  for (const Line* line : order)
+    if (!present.contains(LowerCase(line->name))) added.push_back(Parse(line->name + "=" + line->value));
+  taken.insert(taken.begin() + static_cast<std::ptrdiff_t>(afterLastKey), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()));
+  lines_.erase(lines_.begin() + header + 1, lines_.begin() + end);
+  lines_.insert(lines_.begin() + header + 1, std::make_move_iterator(taken.begin()),
+                std::make_move_iterator(taken.end()));
 }
 
 std::vector<std::string> IniLines::Keys(std::string_view section) const {

@@ -299,6 +299,25 @@ TEST_F(PreviewOverNginx, PrintFromThePreviewSendsTheChosenRange) {
   EXPECT_EQ(pdf.Info("Pages"), "3");
 }
 
+// The print dialog's "print to file" names the file the PDF printer
+// writes: a name in the program's folder is refused there as a save is,
+// whichever window prints.
+TEST_F(PreviewOverNginx, PrintToAFileInTheProgramFolderIsRefused) {
+  test::PdfProgramPrinter pdf;
+  const std::string deny = Write("Deny.lst", "*blocked.example*\n");
+  OpenServed("short.html");
+  test_driver::AnswerDialogs([&](TCommonDialog* dialog) {
+    if (!dynamic_cast<TPrintDialog*>(dialog)) return false;
+    pdf.Pdf().OutputFileName = deny;  // as the user chose it
+    return true;
+  });
+  window_->actionPrint->Execute();
+  WithPreview(window_->actionPreview, [](TfrmPreview& preview) { preview.PrintBut->Click(); });
+  EXPECT_TRUE(test::ReadFile(deny) == "*blocked.example*\n") << "the list was printed over";
+  ASSERT_EQ(boxes_.size(), 2u);
+  for (const std::string& box : boxes_) EXPECT_NE(box.find("program's folder"), std::string::npos) << box;
+}
+
 TEST_F(PreviewOverNginx, PreviewToolsHaveTheirCursorsAndTheHandPansByTheDrag) {
   test::ProgramPrinter printer(TestPrinter());
   OpenServed("big.html");

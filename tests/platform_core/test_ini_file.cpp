@@ -168,6 +168,23 @@ TEST(MemIniFile, ChangesReachTheDiskOnlyWithUpdateFile) {
   EXPECT_EQ(again.ReadString("Bookmarks", "Name0", ""), "\"Quoted\" title");
 }
 
+// Another writer's sections taken over: the section keeps its place, its
+// comments and each key's spelling; keys the other copy lacks go, its new
+// keys follow the last key, and a section it lacks goes whole.
+TEST(MemIniFile, TakeSectionsMakesTheSectionsWhatTheOtherCopyHolds) {
+  TempDir dir;
+  const std::string mine = dir.File("mine.ini");
+  const std::string theirs = dir.File("theirs.ini");
+  WriteFile(mine,
+            "[Bookmarks]\n; mine\nname0=Old\nGone=1\nName0=Dup\n; end of mine\n[Other]\nA=1\n[Directory]\nCaption0=x\n");
+  WriteFile(theirs, "[BOOKMARKS]\nName0=New\nLink0=http://a/\nName0=Ignored\n[Other]\nA=2\n[New]\nK=v\n");
+  TMemIniFile ini(mine);
+  ini.TakeSections(TMemIniFile(theirs), {"Bookmarks", "Directory", "New", "Missing"});
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(mine),
+            "[Bookmarks]\n; mine\nname0=New\nName0=Dup\nLink0=http://a/\n; end of mine\n[Other]\nA=1\n[New]\nK=v\n");
+}
+
 TEST(MemIniFile, UpdateFileRaisesWhenTheFileCannotBeWritten) {
   TempDir dir;
   TMemIniFile ini(dir.File("missing-dir/settings.ini"));
