@@ -69,6 +69,15 @@ TCustomForm* FrontForm() {
   return nullptr;
 }
 
+// Keys go to the form in front, as they would once the user had clicked
+// it. The commands come through the toolkit, not the X server, so the window
+// manager never sees the user at work and may leave a dialog that opened
+// meanwhile without the keyboard, where a person would click it first.
+void KeyboardToFrontForm() {
+  TCustomForm* form = Screen()->ActiveForm();
+  if (form && form->Visible() && !test_driver::IsActiveWindow(form)) test_driver::ActivateWindow(form);
+}
+
 // The first component owned (at any depth) by root that `match` accepts.
 template <typename Match>
 TComponent* FindOwned(TComponent* root, Match match) {
@@ -249,6 +258,7 @@ std::string TTestControlCommands::Execute(const std::string& line) {
     if (command == "caption") return Caption();
     if (command == "text") return ControlText(words);
     if (command == "showing") return ControlShowing(words);
+    if (command == "focused") return ControlFocused(words);
     if (command == "status") return StatusTexts();
     if (command == "menu") return MenuCaptions(rest);
     if (command == "shown") return ShownText(words);
@@ -289,7 +299,10 @@ void TTestControlCommands::PlayNext() {
 std::string TTestControlCommands::TypeText(const std::string& text) {
   if (text.empty()) return Error("usage: type <text>");
   if (!Screen()->ActiveForm()) return Error("no active form to type into");
-  return Queue([text] { test_driver::TypeText(text); });
+  return Queue([text] {
+    KeyboardToFrontForm();
+    test_driver::TypeText(text);
+  });
 }
 
 std::string TTestControlCommands::Key(const Words& words) {
@@ -298,7 +311,10 @@ std::string TTestControlCommands::Key(const Words& words) {
   if (words.size() != 1) return Error("usage: key [ctrl+][shift+][alt+]<name>");
   if (!ParseKey(words[0], key, shift)) return Error("unknown key \"" + EscapeReplyText(words[0]) + "\"");
   if (!Screen()->ActiveForm()) return Error("no active form to send keys to");
-  return Queue([key, shift] { test_driver::PressKey(key, shift); });
+  return Queue([key, shift] {
+    KeyboardToFrontForm();
+    test_driver::PressKey(key, shift);
+  });
 }
 
 std::string TTestControlCommands::Click(const Words& words) {
@@ -419,6 +435,13 @@ std::string TTestControlCommands::ControlShowing(const Words& words) {
   TControl* control = NamedControl(words[0]);
   if (!control) return Error("no control \"" + EscapeReplyText(words[0]) + "\"");
   return Ok(control->Showing() ? "yes" : "no");
+}
+
+std::string TTestControlCommands::ControlFocused(const Words& words) {
+  if (words.size() != 1) return Error("usage: focused <control>");
+  auto* control = dynamic_cast<TWinControl*>(NamedControl(words[0]));
+  if (!control) return Error("no windowed control \"" + EscapeReplyText(words[0]) + "\"");
+  return Ok(test_driver::HasKeyboardFocus(control) ? "yes" : "no");
 }
 
 std::string TTestControlCommands::StatusTexts() {

@@ -46,12 +46,22 @@ TShiftState g_keyboard_state = 0;
 bool IsKeyDown(UINT msg) { return msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN; }
 
 // A key the form took (a shortcut, dialog navigation) is not typed as well:
-// the characters it made, queued right behind it, go.
+// the characters it made, queued right behind it, go (typed ones whatever
+// window they were queued for: they follow the key to the focus).
 void DropCharactersOf(HWND hwnd) {
   TMsg next;
-  while (PeekMessage(next, nullptr, 0, 0, PM_NOREMOVE) && next.hwnd == hwnd &&
+  while (PeekMessage(next, nullptr, 0, 0, PM_NOREMOVE) && (next.hwnd == hwnd || next.keyboardInput) &&
          (next.message == WM_CHAR || next.message == WM_SYSCHAR))
     PeekMessage(next, nullptr, 0, 0, PM_REMOVE);
+}
+
+// Typed keys go to the control that has the focus when they are taken from
+// the queue, not when they were typed: keys typed right after a Tab, or after
+// a shortcut that opens a dialog, reach where the focus has gone.
+void RouteToFocus(TMsg& msg) {
+  TCustomForm* form = Screen()->ActiveForm();
+  TWinControl* focused = form ? form->ActiveControl() : nullptr;
+  if (focused && focused->HandleAllocated() && HasWindowFocus(focused->Handle())) msg.hwnd = focused->Handle();
 }
 
 // The pop-up menus of the control and its parents know shortcuts too, the
@@ -188,6 +198,7 @@ bool TApplication::ProcessOneMessage() {
   }
   TMsg msg;
   if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.keyboardInput) RouteToFocus(msg);
   g_keyboard_state = msg.keyState;
   if (msg.message == WM_QUIT) {
     terminated_ = true;

@@ -157,6 +157,14 @@ int TCustomForm::ShowModal() {
   };
   try {
     Show();
+    // A modal form is the window the user answers: it asks to be the
+    // active one, as a message box does, rather than waiting for the window
+    // manager, which may not hand the keyboard to a window that opens while
+    // the focus is still on its way back from the last one.
+    if (QWidget* widget = WidgetOf(this)) {
+      widget->raise();
+      widget->activateWindow();
+    }
     NotifyModalShown(this);
     for (;;) {
       if (app->Terminated()) ModalResult = mrCancel;

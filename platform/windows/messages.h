@@ -38,6 +38,9 @@ struct TMsg {
   // Modifier keys and mouse buttons held when the message was made (ssShift,
   // ssCtrl, ssAlt, ssLeft...), as the keyboard state reads while it runs.
   unsigned keyState = 0;
+  // Typed on the keyboard rather than posted: it goes to the control that
+  // has the focus when it is taken from the queue.
+  bool keyboardInput = false;
 };
 
 inline LPARAM MakeLParam(int low, int high) {

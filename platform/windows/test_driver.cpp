@@ -236,6 +236,11 @@ void ActivateWindow(TCustomForm* form) {
   QCoreApplication::sendEvent(widget, &event);
 }
 
+bool IsActiveWindow(TCustomForm* form) {
+  QWidget* widget = WidgetOf(form);
+  return widget && QApplication::activeWindow() == widget;
+}
+
 void SetApplicationActive(bool active) { Application()->SetActive(active); }
 
 void OpenDropDown(TWinControl* combo) {

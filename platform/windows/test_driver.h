@@ -46,6 +46,8 @@ void TypeText(const std::string& text);
 void SetCursorPos(TPoint screenPoint);
 // The user clicks on another of the program's windows / switches programs.
 void ActivateWindow(TCustomForm* form);
+// Whether the form's window is the window system's active window.
+bool IsActiveWindow(TCustomForm* form);
 void SetApplicationActive(bool active);
 
 // Opens a combo box's list (and lets it paint), as a click on its arrow would.

@@ -159,6 +159,7 @@ void QueueKey(TWindowHandle* handle, QKeyEvent* event) {
   TMsg msg;
   msg.hwnd = handle;
   msg.keyState = state;
+  msg.keyboardInput = true;
   msg.lParam = alt ? KF_ALTDOWN_LPARAM : 0;
   if (WPARAM vk = VirtualKey(event->key())) {
     msg.message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);

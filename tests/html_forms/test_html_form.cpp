@@ -393,6 +393,7 @@ TEST_F(FormDoc, ValuesTravelInTheElementsCodePage) {
 
     edit->Edit().SetFocus();
     test_driver::TypeText(typed);
+    Drain();  // typed keys go where the focus is when they are taken
     memo->Memo().SetFocus();
     test_driver::TypeText(typed);
     Drain();

@@ -51,6 +51,34 @@ TEST_F(DialogKeys, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
   EXPECT_EQ(RunWithKeys([] { test_driver::PressKey(VK_ESCAPE); }), mrCancel);
 }
 
+// Keys typed ahead, before the program took the ones before them, follow
+// the focus those moved: after Tab into a second edit box, and into a dialog
+// that a key opened.
+TEST_F(DialogKeys, KeysTypedAheadGoWhereTheFocusHasGone) {
+  auto* second = Add<TEdit>(10, 30);
+  second->SetTabOrder(1);
+  TForm prompt(nullptr);
+  auto* answer = new TEdit(&prompt);
+  answer->SetParent(&prompt);
+  form->OnKeyDown = [&](TObject*, unsigned short& key, TShiftState) {
+    if (key != VK_F5) return;
+    key = 0;
+    prompt.Show();
+  };
+  form->KeyPreview = true;
+  form->Show();
+  edit->SetFocus();
+  test_driver::TypeText("ab");
+  test_driver::PressKey(VK_TAB);
+  test_driver::TypeText("cd");
+  test_driver::PressKey(VK_F5);
+  test_driver::TypeText("ef");
+  Application()->ProcessMessages();
+  EXPECT_EQ(edit->GetText(), "ab");
+  EXPECT_EQ(second->GetText(), "cd");
+  EXPECT_EQ(answer->GetText(), "ef");
+}
+
 // An edit box leaves Page Down to nobody; the toolkit would hand the key on
 // to the windows around the edit, which must not take it as their own.
 TEST_F(DialogKeys, AKeyTheEditLeavesIsNotQueuedAgainForTheForm) {

@@ -191,10 +191,14 @@ class FormSubmission : public ::testing::Test {
         EXPECT_EQ(hit, image.MyFormControl);
         if (hit) static_cast<TImageFormControlObj*>(hit)->ImageClick();
       } else {
+        // Typed keys go where the focus is when they are taken from the
+        // queue: each field's are taken before the focus moves on.
         Control<TEditFormControlObj>(page, "text").Edit().SetFocus();
         test_driver::TypeText(kTypedText);
+        Application()->ProcessMessages();
         Control<TEditFormControlObj>(page, "pw").Edit().SetFocus();
         test_driver::TypeText("s3cret");
+        Application()->ProcessMessages();
         test_driver::Click(&Control<TCheckBoxFormControlObj>(page, "c2").CheckBox(), 5, 5);
         test_driver::Click(&Control<TCheckBoxFormControlObj>(page, "c3").CheckBox(), 5, 5);
         for (std::size_t i = 0; i < page.List.FormControlList.size(); ++i)
