@@ -42,7 +42,10 @@ class THTTPAsync::Pool {
   // its own connection first.
   void Reported(THTTPAsync& worker);
   // The worker's members are gone: nothing of it runs any more.
-  void Gone() { --alive_; }
+  void Gone() {
+    --alive_;
+    NotifySynchronizeWaiters();  // StopAll may be waiting for this
+  }
 
  private:
   struct ExitGuard {
@@ -213,6 +216,8 @@ THTTPAsync::THTTPAsync() {
   SetFreeOnTerminate(true);
   client_.HandleRedirects = true;
   client_.ProtocolVersion = TNetHTTPProtocolVersion::pv1_1;
+  // Most pictures, head and all, in one receive.
+  client_.SetRecvBufferSize(kFetchReceiveBytes);
   tls_.SSLOptions.Method = TNetSSLVersion::sslvSSLv23;
   tls_.SSLOptions.Mode = TNetSSLMode::sslmClient;
   client_.SetIntercept(&tls_);

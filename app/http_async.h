@@ -20,6 +20,8 @@ namespace lark {
 inline constexpr int kMaxFetchWorkers = 10;
 // A worker left without work this long closes its connection and ends.
 inline constexpr int kFetchWorkerIdleMs = 30000;
+// Each worker's receive buffer.
+inline constexpr int kFetchReceiveBytes = 256 * 1024;
 // How long the program's exit waits for running fetches.
 inline constexpr int kExitFetchWaitMs = 5000;
 

@@ -175,8 +175,13 @@ void THTTPConnection::AsyncDone(THTTPAsyncFetch& fetch) {
   int error = 0;
   try {
     EnsureStream();
-    InputStream()->SetSize(0);
-    InputStream()->WriteBuffer(fetch.Stream.Memory(), fetch.Stream.Size());
+    // The fetch is dropped after this: a memory stream takes its bytes as they are.
+    if (auto* memory = dynamic_cast<TMemoryStream*>(InputStream())) {
+      memory->Swap(fetch.Stream);
+    } else {
+      InputStream()->SetSize(0);
+      InputStream()->WriteBuffer(fetch.Stream.Memory(), fetch.Stream.Size());
+    }
     InputStream()->SetPosition(0);
   } catch (const Exception&) {
     error = kFetchFailed;
