@@ -241,22 +241,21 @@ void LogConnections(NginxPeer& peer) {
   peer.ServerConfig += "    access_log " + peer.Root() + "/../access.log conn;\n";
 }
 
-// Waits until count requests are logged (nginx logs an aborted one when it
-// notices the close).
+// Reads the log once count requests are in it, or after a few seconds
+// (nginx logs an aborted request when it notices the close).
 std::vector<LoggedRequest> ReadLog(const NginxPeer& peer, std::size_t count) {
-  std::vector<LoggedRequest> lines;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5 * test::kTimeScale);
-  do {
-    lines.clear();
+  for (;;) {
+    std::vector<LoggedRequest> lines;
     std::ifstream log(peer.Root() + "/../access.log");
     for (LoggedRequest line; log >> line.connection >> line.path;) {
       std::getline(log, line.completion);
       line.completion.erase(0, line.completion.find_first_not_of(' '));
       lines.push_back(line);
     }
-  } while (lines.size() < count && std::chrono::steady_clock::now() < end &&
-           (std::this_thread::sleep_for(std::chrono::milliseconds(20)), true));
-  return lines;
+    if (lines.size() >= count || std::chrono::steady_clock::now() > end) return lines;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::set<std::string> Connections(const std::vector<LoggedRequest>& lines) {
