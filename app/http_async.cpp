@@ -1,7 +1,6 @@
 #include "app/http_async.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -31,7 +30,10 @@ class THTTPAsync::Pool {
     std::lock_guard lock(mutex_);
     return running_;
   }
-  int Workers() const { return alive_; }
+  int Workers() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(slots_.size() + retired_.size());
+  }
 
   // The worker's side. Next waits for the worker's next fetch; none means
   // that the worker ends (idle too long, or the program exits).
@@ -41,11 +43,6 @@ class THTTPAsync::Pool {
   // OnDone ran or was dropped: the worker takes a waiting fetch, one for
   // its own connection first.
   void Reported(THTTPAsync& worker);
-  // The worker's members are gone: nothing of it runs any more.
-  void Gone() {
-    --alive_;
-    NotifySynchronizeWaiters();  // StopAll may be waiting for this
-  }
 
  private:
   struct ExitGuard {
@@ -58,7 +55,7 @@ class THTTPAsync::Pool {
   // A worker is idle (no fetch), fetching, or reporting (waiting for its
   // OnDone to run on the GUI thread).
   struct Slot {
-    THTTPAsync* worker = nullptr;
+    std::unique_ptr<THTTPAsync> worker;
     std::shared_ptr<THTTPAsyncFetch> fetch;
     bool fetching = false;
     std::string key;  // of its last fetch: what its connection is likely open to
@@ -69,19 +66,24 @@ class THTTPAsync::Pool {
   Slot& SlotOf(const THTTPAsync& worker);
   static void Hand(Slot& slot, Waiting waiting);
   void StartWorker(Waiting waiting);
+  [[nodiscard]] bool AllRetiredAndFinished();
+  // Joins the retired workers whose threads are past their last step.
+  void Reap();
 
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;
+  // Workers that have left their slots. They are joined, not left to free
+  // themselves, so that nothing of theirs (the TLS library's per-thread
+  // state goes last) outlives the wait for them at exit.
+  std::vector<std::unique_ptr<THTTPAsync>> retired_;
   std::deque<Waiting> waiting_;
   int running_ = 0;
-  // Apart from the mutex: a worker counts itself out after its last use of it.
-  std::atomic<int> alive_ = 0;
   bool closed_ = false;
 };
 
 THTTPAsync::Pool::Slot& THTTPAsync::Pool::SlotOf(const THTTPAsync& worker) {
   for (const auto& slot : slots_) {
-    if (slot->worker == &worker) return *slot;
+    if (slot->worker.get() == &worker) return *slot;
   }
   throw EThread("A fetch worker lost its slot");
 }
@@ -94,6 +96,7 @@ void THTTPAsync::Pool::Hand(Slot& slot, Waiting waiting) {
 }
 
 void THTTPAsync::Pool::Submit(std::shared_ptr<THTTPAsyncFetch> fetch) {
+  Reap();
   Waiting waiting{fetch, ConnectionKey(fetch->URL, fetch->Request)};
   std::lock_guard lock(mutex_);
   if (closed_) return;  // the program is ending: nobody waits for the answer
@@ -126,20 +129,40 @@ void THTTPAsync::Pool::Submit(std::shared_ptr<THTTPAsyncFetch> fetch) {
 }
 
 void THTTPAsync::Pool::StartWorker(Waiting waiting) {
-  ++alive_;  // the worker's Departure counts it out again, even if it never starts
-  auto worker = std::unique_ptr<THTTPAsync>(new THTTPAsync);
   auto slot = std::make_unique<Slot>();
-  slot->worker = worker.get();
+  slot->worker.reset(new THTTPAsync);
+  THTTPAsync& worker = *slot->worker;
   Hand(*slot, std::move(waiting));
   slots_.push_back(std::move(slot));  // room was reserved: never raises
   try {
-    worker->Start();
+    worker.Start();
   } catch (...) {
     slots_.pop_back();
     --running_;
     throw;
   }
-  worker.release();  // frees itself when it ends
+}
+
+bool THTTPAsync::Pool::AllRetiredAndFinished() {
+  std::lock_guard lock(mutex_);
+  return slots_.empty() &&
+         std::all_of(retired_.begin(), retired_.end(), [](const auto& worker) { return worker->Finished(); });
+}
+
+void THTTPAsync::Pool::Reap() {
+  std::vector<std::unique_ptr<THTTPAsync>> finished;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = retired_.begin(); it != retired_.end();) {
+      if ((*it)->Finished()) {
+        finished.push_back(std::move(*it));
+        it = retired_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Freed here, out of the lock: each joins a thread that has nothing left to do.
 }
 
 void THTTPAsync::Pool::Stop(THTTPAsyncFetch& fetch) {
@@ -164,7 +187,7 @@ bool THTTPAsync::Pool::StopAll(int timeoutMs) {
     }
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Workers() > 0 && std::chrono::steady_clock::now() < deadline) {
+  while (!AllRetiredAndFinished() && std::chrono::steady_clock::now() < deadline) {
     // A worker may be waiting for its OnDone to run here.
     if (IsMainThread()) {
       CheckSynchronize();
@@ -173,6 +196,7 @@ bool THTTPAsync::Pool::StopAll(int timeoutMs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  Reap();
   return Workers() == 0;
 }
 
@@ -183,7 +207,8 @@ std::shared_ptr<THTTPAsyncFetch> THTTPAsync::Pool::Next(THTTPAsync& worker) {
   slot.wake.wait_until(lock, idleEnd, [&] { return slot.fetch != nullptr || closed_; });
   if (slot.fetch != nullptr && !closed_) return slot.fetch;
   if (slot.fetch != nullptr) --running_;  // handed over as the program exits
-  std::erase_if(slots_, [&worker](const auto& s) { return s->worker == &worker; });
+  retired_.push_back(std::move(slot.worker));
+  std::erase_if(slots_, [](const auto& s) { return s->worker == nullptr; });
   return nullptr;
 }
 
@@ -210,10 +235,7 @@ void THTTPAsyncFetch::Stop() { THTTPAsync::StopFetch(*this); }
 
 // ----------------------------------------------------------------- workers
 
-THTTPAsync::Departure::~Departure() { Pool::Instance().Gone(); }
-
 THTTPAsync::THTTPAsync() {
-  SetFreeOnTerminate(true);
   client_.HandleRedirects = true;
   client_.ProtocolVersion = TNetHTTPProtocolVersion::pv1_1;
   // Most pictures, head and all, in one receive.

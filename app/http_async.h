@@ -76,14 +76,14 @@ class THTTPAsync : public TThread {
   // Hands the fetch to a worker; never waits. Raises only when a needed
   // worker thread cannot be started.
   static void Submit(std::shared_ptr<THTTPAsyncFetch> fetch);
-  // Stops every fetch and ends every worker, then waits until all are gone
-  // or timeoutMs passed, running their synchronized calls when on the GUI
-  // thread; answers whether all are gone. No fetch runs afterwards. Runs by
-  // itself when the program exits.
+  // Stops every fetch and ends every worker, waits until all have ended or
+  // timeoutMs passed (running their synchronized calls when on the GUI
+  // thread) and joins them; answers whether all are gone. No fetch runs
+  // afterwards. Runs by itself when the program exits.
   static bool StopAll(int timeoutMs);
   // Fetches handed over whose OnDone has not run (or been dropped) yet.
   [[nodiscard]] static int Running();
-  // Worker threads not yet gone.
+  // Worker threads not yet joined.
   [[nodiscard]] static int Workers();
 
   ~THTTPAsync() override;
@@ -99,15 +99,6 @@ class THTTPAsync : public TThread {
   void RunFetch(THTTPAsyncFetch& fetch);
   static void Report(const std::shared_ptr<THTTPAsyncFetch>& fetch);
 
-  // Declared first, so that it goes last: the exit waits until the client
-  // and its socket are gone too.
-  struct Departure {
-    Departure() = default;
-    ~Departure();
-    Departure(const Departure&) = delete;
-    Departure& operator=(const Departure&) = delete;
-  };
-  Departure departure_;
   TNetHTTP client_;
   TNetConnectionInterceptOpenSSL tls_;
 };
