@@ -33,20 +33,18 @@ class OwnIntercept {
 }  // namespace
 
 THTTPConnection::~THTTPConnection() {
-  // The worker stays alive until its completion has run or been dropped, and
-  // the completion runs on this (the GUI) thread, so async_ is valid here.
   if (async_ != nullptr) async_->Stop();
 }
 
 void THTTPConnection::Get(const std::string& URL) { Request(Method::Get, URL); }
 void THTTPConnection::Post(const std::string& URL) { Request(Method::Post, URL); }
 
-void THTTPConnection::SetRequestFields(TNetHTTP& client) const {
-  client.Request.ProxyServer = ProxyHost;
-  client.Request.ProxyPort = ProxyPortNumber(ProxyPort);
-  client.Request.Username = UserName;
-  client.Request.Password = Password;
-  client.Request.ExtraHeaders.Add("Cookie: " + Cookie);
+void THTTPConnection::SetRequestFields(TNetHeaderInfo& request) const {
+  request.ProxyServer = ProxyHost;
+  request.ProxyPort = ProxyPortNumber(ProxyPort);
+  request.Username = UserName;
+  request.Password = Password;
+  request.ExtraHeaders.Add("Cookie: " + Cookie);
 }
 
 void THTTPConnection::Request(Method method, const std::string& URL) {
@@ -56,7 +54,7 @@ void THTTPConnection::Request(Method method, const std::string& URL) {
   client.HandleRedirects = true;
   client.ProtocolVersion = TNetHTTPProtocolVersion::pv1_1;
   client.OnRedirect = OnRedirect;
-  SetRequestFields(client);
+  SetRequestFields(client.Request);
   client.Request.Referer = Referer;
   if (method == Method::Post) client.Request.ContentType = PostContentType;
   HookEvents(client, static_cast<TBoundedStream*>(target.get()));
@@ -154,33 +152,36 @@ int THTTPConnection::GetDocType() {
 
 void THTTPConnection::GetAsync(const std::string& URL) {
   aborted_ = false;
-  auto* fetch = new THTTPAsync;  // frees itself when it ends
+  auto fetch = std::make_shared<THTTPAsyncFetch>();
   fetch->URL = URL;
   // The worker holds the body in memory whatever stream receives it at the end.
   fetch->MemoryLimit = MemoryLimit;
-  SetRequestFields(fetch->Client);
-  // Called on the worker: the handler must use only what it holds itself.
-  fetch->Client.OnRedirect = OnRedirect;
+  SetRequestFields(fetch->Request);
+  fetch->OnRedirect = OnRedirect;
   fetch->Target = life_.Token();
-  fetch->OnTerminate = [this](TObject* sender) { AsyncDone(*static_cast<THTTPAsync*>(sender)); };
-  async_ = fetch;
+  fetch->OnDone = [this](THTTPAsyncFetch& done) { AsyncDone(done); };
   state_ = kReady;
-  fetch->Start();
+  THTTPAsync::Submit(fetch);
+  async_ = std::move(fetch);
 }
 
-void THTTPConnection::AsyncDone(THTTPAsync& fetch) {
-  async_ = nullptr;
-  TNetHTTP& client = fetch.Client;
-  contentType_ = client.Response.ContentType;
-  ContentLength = client.Response.ContentLength;
-  StatusText = client.ResponseText();
-  responseCode_ = client.ResponseCode();
+void THTTPConnection::AsyncDone(THTTPAsyncFetch& fetch) {
+  async_.reset();  // the worker holds the fetch until this returns
+  contentType_ = fetch.ContentType;
+  ContentLength = fetch.ContentLength;
+  StatusText = fetch.ResponseText;
+  responseCode_ = fetch.ResponseCode;
   state_ = kNotConnected;
   int error = 0;
   try {
     EnsureStream();
-    InputStream()->SetSize(0);
-    InputStream()->WriteBuffer(fetch.Stream.Memory(), fetch.Stream.Size());
+    // The fetch is dropped after this: a memory stream takes its bytes as they are.
+    if (auto* memory = dynamic_cast<TMemoryStream*>(InputStream())) {
+      memory->Swap(fetch.Stream);
+    } else {
+      InputStream()->SetSize(0);
+      InputStream()->WriteBuffer(fetch.Stream.Memory(), fetch.Stream.Size());
+    }
     InputStream()->SetPosition(0);
   } catch (const Exception&) {
     error = kFetchFailed;

@@ -10,11 +10,11 @@
 namespace lark {
 
 class TNetHTTP;
-class THTTPAsync;
+class THTTPAsyncFetch;
 
 // http and https over the network client: synchronous GET and POST on the
-// calling thread, and a GET on a worker thread (THTTPAsync) that reports
-// through OnDone on the GUI thread.
+// calling thread, and a GET handed to a fetch worker (THTTPAsync) that
+// reports through OnDone on the GUI thread.
 class THTTPConnection : public TURLConnection {
  public:
   // States of GetState.
@@ -44,14 +44,14 @@ class THTTPConnection : public TURLConnection {
   enum class Method { Get, Post };
   void Request(Method method, const std::string& URL);
   // The request fields both the synchronous and the asynchronous fetch send.
-  void SetRequestFields(TNetHTTP& client) const;
+  void SetRequestFields(TNetHeaderInfo& request) const;
   void HookEvents(TNetHTTP& client, TBoundedStream* target);
   void ReportHeaders(TNetHTTP& client);
   void CopyResponse(TNetHTTP& client);
   void ReportHeaderLine(std::string line);
-  // Runs on the GUI thread when the worker ends, unless this connection was
-  // freed first.
-  void AsyncDone(THTTPAsync& fetch);
+  // Runs on the GUI thread when the worker is done, unless this connection
+  // was freed first.
+  void AsyncDone(THTTPAsyncFetch& fetch);
 
   std::string contentType_;
   int responseCode_ = 0;
@@ -60,7 +60,7 @@ class THTTPConnection : public TURLConnection {
   bool aborted_ = false;
   std::string header_;
   TNetHTTP* client_ = nullptr;
-  THTTPAsync* async_ = nullptr;
+  std::shared_ptr<THTTPAsyncFetch> async_;
   // Expires with this connection: the worker's completion is then dropped.
   SyncTarget life_;
 };

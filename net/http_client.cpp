@@ -51,6 +51,18 @@ const char* VersionText(TNetHTTPProtocolVersion version) {
 
 int DefaultPort(bool https) { return https ? 443 : 80; }
 
+std::string OriginOf(const std::string& protocol, const std::string& host, int port) {
+  return LowerCase(protocol) + "://" + LowerCase(host) + ":" + std::to_string(port);
+}
+
+// A kept connection carries only requests of the same scheme, host and port
+// through the same proxy (or none): a proxy's connection is not shared
+// between origins, nor a tunnel between targets.
+std::string ReuseKey(const std::string& origin, const TNetHeaderInfo& request) {
+  if (request.ProxyServer.empty()) return origin;
+  return origin + " via " + LowerCase(request.ProxyServer) + ":" + std::to_string(request.ProxyPort);
+}
+
 // Addresses arrive as typed or as pages wrote them, with blanks and UTF-8 in
 // them, which a request line may not carry: blanks, controls and bytes above
 // 127 are percent-encoded. A "%" is left as it is, so an address that is
@@ -362,6 +374,12 @@ void TNetHTTP::DoRequest(TNetHTTPMethod method, const std::string& url, const TS
                          TStream* sourceStream, TStream* responseContent) {
   firstOrigin_.clear();
   redirectCount_ = 0;
+  // A client that carries many requests reports nothing of an earlier
+  // answer for one that fails before its own arrives.
+  responseCode_ = 0;
+  responseText_.clear();
+  Response.Reset();
+  headerLines_.Clear();
   CallScope call(*this);
   try {
     RunRequest(method, url, sourceLines, sourceStream, responseContent);
@@ -446,7 +464,7 @@ TNetHTTP::Target TNetHTTP::PrepareConnection(const std::string& url) {
   const bool https = t.protocol == "https";
   t.port = PortOf(url, parts.Port, DefaultPort(https));
   t.hostLine = t.port == DefaultPort(https) ? t.host : t.host + ":" + std::to_string(t.port);
-  t.origin = t.protocol + "://" + LowerCase(t.host) + ":" + std::to_string(t.port);
+  t.origin = OriginOf(t.protocol, t.host, t.port);
   t.uri = RequestTarget(parts.Path + parts.Document);
 
   auto* tls = dynamic_cast<TNetSSLConnectionIntercept*>(Intercept());
@@ -455,14 +473,11 @@ TNetHTTP::Target TNetHTTP::PrepareConnection(const std::string& url) {
   if (viaProxy && https) t.tunnel = t.host + ":" + std::to_string(t.port);
   if (viaProxy && !https) t.uri = t.protocol + "://" + t.hostLine + t.uri;
 
-  // A connection is reused only for the same origin, or the same proxy and
-  // tunnel target.
-  const std::string peer = viaProxy ? Request.ProxyServer + ":" + std::to_string(Request.ProxyPort) : t.origin;
-  if (Connected() && (liveOrigin_ != peer || liveTunnel_ != t.tunnel)) DisconnectSocket();
+  const std::string peer = ReuseKey(t.origin, Request);
+  if (Connected() && liveOrigin_ != peer) DisconnectSocket();
   Host = viaProxy ? Request.ProxyServer : t.host;
   Port = viaProxy ? Request.ProxyPort : t.port;
   liveOrigin_ = peer;
-  liveTunnel_ = t.tunnel;
   tunnelHost_ = t.host;
   tunnelPort_ = t.port;
   if (tls != nullptr) {
@@ -660,6 +675,14 @@ void TNetHTTP::KeepOrClose() {
   // was announced) would be read as the next status line: the connection
   // cannot be trusted.
   if (!InputBuffer().Empty()) DisconnectSocket();
+}
+
+std::string ConnectionKey(const std::string& url, const TNetHeaderInfo& request) {
+  TNetURI parts(url);
+  const bool https = SameText(parts.Protocol, "https");
+  int port = DefaultPort(https);
+  if (!parts.Port.empty() && !TryStrToInt(parts.Port, port)) return {};
+  return ReuseKey(OriginOf(parts.Protocol.empty() ? "http" : parts.Protocol, parts.Host, port), request);
 }
 
 std::string ResolveLocation(const std::string& base, const std::string& location) {

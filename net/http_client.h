@@ -128,14 +128,18 @@ class TNetHTTP : public TNetTCPClient {
   // The CONNECT target of the live connection ("" when not tunnelled).
   std::string tunnelHost_;
   int tunnelPort_ = 0;
-  std::string liveTunnel_;
-  // Scheme, host and port of the connection's origin, and of the request
-  // that started a redirect chain (credentials stay with it).
+  // The ConnectionKey of the live connection, and the scheme, host and port
+  // of the request that started a redirect chain (credentials stay with it).
   std::string liveOrigin_;
   std::string firstOrigin_;
   std::string lastHost_;
   std::string lastProtocol_;
 };
+
+// Which kept connection could carry a request for url with these request
+// fields: requests with the same key may share one. "" for a URL whose port
+// is not a number.
+[[nodiscard]] std::string ConnectionKey(const std::string& url, const TNetHeaderInfo& request);
 
 // Resolves a Location against the URL it answered: absolute, scheme-relative
 // ("//host/..."), absolute-path ("/...") or relative to the request's path.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <optional>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "net/net_strings.h"
@@ -37,14 +37,16 @@ std::optional<int> Number(const std::string& text, size_t maxDigits) {
   return value;
 }
 
+// Words between blanks and commas. Every answer carries dates, so this stays
+// clear of streams and locales, which cost more than the rest of the head.
 std::vector<std::string> Words(const std::string& text) {
-  std::string spaced = text;
-  for (char& c : spaced) {
-    if (c == ',') c = ' ';
-  }
-  std::istringstream in(spaced);
+  static constexpr std::string_view kSeparators = " \t\n\v\f\r,";
   std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+  for (size_t start = text.find_first_not_of(kSeparators); start != std::string::npos;) {
+    const size_t end = text.find_first_of(kSeparators, start);
+    words.push_back(text.substr(start, end - start));
+    start = text.find_first_not_of(kSeparators, end);
+  }
   return words;
 }
 

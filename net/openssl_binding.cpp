@@ -51,7 +51,10 @@ bool LoadOpenSSL() {
   if (ssl == nullptr) return false;
   TOpenSSLApi api;
   if (!BindAll(ssl, crypto, api)) return false;
-  if (api.OPENSSL_init_ssl(0, nullptr) != 1) return false;
+  // No clean-up of the library's own at exit either: it would run before
+  // the exit's stop of the fetch workers, whose connections still hold
+  // TLS state to free.
+  if (api.OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) return false;
   b.api = api;
   b.loaded = true;
   ++b.generation;

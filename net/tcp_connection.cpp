@@ -24,7 +24,7 @@ int ClampToInt(std::int64_t value) {
 
 }  // namespace
 
-TNetTCPConnection::TNetTCPConnection() : recvBuffer_(32768) {}
+TNetTCPConnection::TNetTCPConnection() { SetRecvBufferSize(32768); }
 
 TNetTCPConnection::~TNetTCPConnection() {
   // Freeing a connected client closes its socket without firing events at a
@@ -166,7 +166,7 @@ int TNetTCPConnection::ReceiveFromSocket(bool raiseIfDisconnected, int timeoutMs
                                          bool useInputBuffer, int length) {
   CheckConnectionClosed(raiseIfDisconnected, false);
   if (!Connected()) return 0;
-  if (buffer == nullptr) buffer = recvBuffer_.data();
+  if (buffer == nullptr) buffer = recvBuffer_.get();
   bool idleDeadline = timeoutMs == kNoTimeLimit;
   const int waitMs = idleDeadline ? IdleWaitMs() : timeoutMs;
   // Bytes an intercept holds already would never wake a wait on the socket.
@@ -175,7 +175,7 @@ int TNetTCPConnection::ReceiveFromSocket(bool raiseIfDisconnected, int timeoutMs
     if (idleDeadline && waitMs != kNoTimeLimit) throw ENetReadTimeout(RSReadTimeout);
     return 0;
   }
-  int capacity = static_cast<int>(recvBuffer_.size());
+  int capacity = recvBufferSize_;
   int count = RawReceive(buffer, length > 0 ? std::min(length, capacity) : capacity, waitMs);
   if (count < 0 && GSocketStack->LastError() == winsock::WSAEWOULDBLOCK) {
     // The intercept waited for the rest of a record in vain: a time-out, not a close.
@@ -323,7 +323,7 @@ void TNetTCPConnection::ReadStream(TStream& stream, std::int64_t byteCount, bool
     while (due > 0 && Connected()) {
       // Never more than is due: the next response may follow on the connection.
       int count = ReceiveFromSocket(!readUntilDisconnect, kNoTimeLimit, nullptr, false, ClampToInt(due));
-      if (count > 0) stream.WriteBuffer(recvBuffer_.data(), count);
+      if (count > 0) stream.WriteBuffer(recvBuffer_.get(), count);
       due -= count;
     }
     if (due > 0 && !readUntilDisconnect) RaiseClosedGracefully();
@@ -372,6 +372,10 @@ void TNetTCPConnection::SetInterceptEnabled(bool enabled) {
   interceptEnabled_ = enabled;
 }
 
-void TNetTCPConnection::SetRecvBufferSize(int size) { recvBuffer_.resize(static_cast<size_t>(std::max(size, 1))); }
+// Not filled in: pages of a large buffer are touched only when bytes reach them.
+void TNetTCPConnection::SetRecvBufferSize(int size) {
+  recvBufferSize_ = std::max(size, 1);
+  recvBuffer_ = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(recvBufferSize_));
+}
 
 }  // namespace lark

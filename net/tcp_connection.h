@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -96,7 +97,7 @@ class TNetTCPConnection : public TNetComponent {
   void SetIntercept(TNetConnectionIntercept* intercept);
   [[nodiscard]] bool InterceptEnabled() const { return interceptEnabled_; }
   void SetInterceptEnabled(bool enabled);
-  [[nodiscard]] int RecvBufferSize() const { return static_cast<int>(recvBuffer_.size()); }
+  [[nodiscard]] int RecvBufferSize() const { return recvBufferSize_; }
   void SetRecvBufferSize(int size);
   [[nodiscard]] bool ReadLnTimedOut() const { return readLnTimedOut_; }
   [[nodiscard]] std::int16_t ResultNumber() const { return resultNumber_; }
@@ -151,7 +152,8 @@ class TNetTCPConnection : public TNetComponent {
   TNetConnectionIntercept* intercept_ = nullptr;
   bool interceptEnabled_ = false;
   bool readLnTimedOut_ = false;
-  std::vector<char> recvBuffer_;
+  std::unique_ptr<char[]> recvBuffer_;
+  int recvBufferSize_ = 0;
   std::int16_t resultNumber_ = 0;
 };
 

@@ -49,9 +49,10 @@ int Images(const std::string& base, int count, int parallel) {
   };
   const auto start = Clock::now();
   startNext(startNext);
+  // Waits only when there was nothing to run, as an event loop does: a wait
+  // after the last completion would add its time to ours alone.
   while (done < count) {
-    lark::CheckSynchronize();
-    lark::WaitForSynchronize(5);
+    if (!lark::CheckSynchronize()) lark::WaitForSynchronize(5);
   }
   std::printf("%.6f\n", Seconds(Clock::now() - start));
   if (failed == 0) return 0;

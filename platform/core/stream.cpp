@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
@@ -119,6 +120,11 @@ void TMemoryStream::Clear() {
   data_.clear();
   data_.shrink_to_fit();
   position_ = 0;
+}
+
+void TMemoryStream::Swap(TMemoryStream& other) noexcept {
+  data_.swap(other.data_);
+  std::swap(position_, other.position_);
 }
 
 void TMemoryStream::LoadFromStream(TStream& source) {

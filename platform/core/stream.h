@@ -60,6 +60,8 @@ class TMemoryStream : public TStream {
 
   // Empties the stream and sets the position to 0.
   void Clear();
+  // Exchanges bytes and positions with other, copying nothing.
+  void Swap(TMemoryStream& other) noexcept;
   // Makes room for capacity bytes without changing the size, so that writes
   // up to it never move the bytes to a larger buffer (which, for a moment,
   // holds them twice). Memory the writes do not reach is never touched. A

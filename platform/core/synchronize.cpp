@@ -16,12 +16,15 @@ namespace {
 // the program.
 const std::thread::id kMainThread = std::this_thread::get_id();
 
-// One queued call; the worker that queued it waits for done.
+// One queued call; the worker that queued it waits for done. Each call
+// wakes only its own worker: with one signal for all, every finished call
+// woke every waiting worker, only for all but one to sleep again.
 struct PendingCall {
   std::function<void()> method;
   SyncToken target;
   std::exception_ptr failure;
   bool done = false;
+  std::condition_variable finished;
 };
 
 class SyncQueue {
@@ -34,7 +37,7 @@ class SyncQueue {
   }
 
   void Run(std::function<void()> method, SyncToken target) {
-    PendingCall call{std::move(method), std::move(target), nullptr, false};
+    PendingCall call{std::move(method), std::move(target), nullptr, false, {}};
     std::function<void()> wake_up;
     {
       std::lock_guard lock(mutex_);
@@ -50,7 +53,7 @@ class SyncQueue {
       // GUI loop drains regularly anyway, so a failed wake-up only delays it.
     }
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return call.done; });
+    call.finished.wait(lock, [&] { return call.done; });
     lock.unlock();
     if (call.failure) std::rethrow_exception(call.failure);
   }
@@ -66,11 +69,11 @@ class SyncQueue {
         }
       }
       ran = true;
-      {
-        std::lock_guard lock(mutex_);
-        call->done = true;
-      }
-      done_.notify_all();
+      // Signalled under the lock: once the worker sees done, the call (on
+      // its stack) may be gone.
+      std::lock_guard lock(mutex_);
+      call->done = true;
+      call->finished.notify_one();
     }
     return ran;
   }
@@ -105,7 +108,6 @@ class SyncQueue {
 
   std::mutex mutex_;
   std::condition_variable queued_;  // a call was queued, or a waiter was notified
-  std::condition_variable done_;    // some call finished
   std::deque<PendingCall*> calls_;  // each lives on its waiting worker's stack
   std::function<void()> wake_up_;
   bool notified_ = false;

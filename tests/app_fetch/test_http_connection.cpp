@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/http_async.h"
@@ -227,6 +230,125 @@ TEST_F(Peers, AnAbortedFetchReportsAnError) {
   EXPECT_EQ(error, kFetchFailed);
 }
 
+// nginx that logs, for each request, the number of the connection that
+// carried it, its path and whether its answer went out whole.
+struct LoggedRequest {
+  std::string connection, path, completion;
+};
+
+void LogConnections(NginxPeer& peer) {
+  peer.HttpConfig = std::string(kTypes) + "  log_format conn '$connection $uri $request_completion';\n";
+  peer.ServerConfig += "    access_log " + peer.Root() + "/../access.log conn;\n";
+}
+
+// Reads the log once count requests are in it, or after a few seconds
+// (nginx logs an aborted request when it notices the close).
+std::vector<LoggedRequest> ReadLog(const NginxPeer& peer, std::size_t count) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5 * test::kTimeScale);
+  for (;;) {
+    std::vector<LoggedRequest> lines;
+    std::ifstream log(peer.Root() + "/../access.log");
+    for (LoggedRequest line; log >> line.connection >> line.path;) {
+      std::getline(log, line.completion);
+      line.completion.erase(0, line.completion.find_first_not_of(' '));
+      lines.push_back(line);
+    }
+    if (lines.size() >= count || std::chrono::steady_clock::now() > end) return lines;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::set<std::string> Connections(const std::vector<LoggedRequest>& lines) {
+  std::set<std::string> connections;
+  for (const LoggedRequest& line : lines) connections.insert(line.connection);
+  return connections;
+}
+
+std::string Picture(int i) { return std::string(65536, static_cast<char>('a' + i % 26)); }
+
+TEST_F(Peers, PicturesGoOverKeptConnectionsAtMostTen) {
+  NginxPeer peer;
+  LogConnections(peer);
+  for (int i = 0; i < 40; ++i) peer.WriteFile("img" + std::to_string(i) + ".png", Picture(i));
+  peer.Start();
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  // One at a time: each goes over the connection the first one opened.
+  for (int i = 0; i < 5; ++i) {
+    THTTPConnection connection;
+    std::string bytes;
+    EXPECT_EQ(FetchAsync(connection, peer.Url("/img" + std::to_string(i) + ".png"), &bytes), 0);
+    EXPECT_EQ(bytes, Picture(i));
+  }
+  // Ten at a time, each end starting the next, as the image requests run.
+  std::vector<std::unique_ptr<THTTPConnection>> connections(40);
+  int next = 5, done = 0, intact = 0;
+  std::function<void()> startNext = [&] {
+    const int i = next++;
+    connections[i] = std::make_unique<THTTPConnection>();
+    connections[i]->OnDone = [&, i](TObject*, bool, int error) {
+      intact += error == 0 && connections[i]->InputStream()->ReadRest() == Picture(i);
+      ++done;
+      if (next < 40) startNext();
+    };
+    connections[i]->GetAsync(peer.Url("/img" + std::to_string(i) + ".png"));
+  };
+  for (int i = 0; i < 10; ++i) startNext();
+  ASSERT_TRUE(PumpUntil([&] { return done == 35; }));
+  EXPECT_EQ(intact, 35);
+  const std::vector<LoggedRequest> log = ReadLog(peer, 40);
+  ASSERT_EQ(log.size(), 40u);
+  EXPECT_EQ(Connections({log.begin(), log.begin() + 5}).size(), 1u);
+  EXPECT_LE(Connections(log).size(), static_cast<std::size_t>(kMaxFetchWorkers));
+  EXPECT_LE(THTTPAsync::Workers(), kMaxFetchWorkers);
+}
+
+TEST_F(Peers, AServerThatClosesAnIdleKeptConnectionLosesNoPicture) {
+  NginxPeer peer;
+  LogConnections(peer);
+  peer.ServerConfig += "    keepalive_timeout 1s;\n";
+  for (int i = 0; i < 2; ++i) peer.WriteFile("img" + std::to_string(i) + ".png", Picture(i));
+  peer.Start();
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    THTTPConnection connection;
+    std::string bytes;
+    EXPECT_EQ(FetchAsync(connection, peer.Url("/img" + std::to_string(i) + ".png"), &bytes), 0);
+    EXPECT_EQ(bytes, Picture(i));
+  }
+  EXPECT_EQ(Connections(ReadLog(peer, 2)).size(), 2u);
+}
+
+TEST_F(Peers, AnAbortMidBodyEndsPromptlyAndItsConnectionIsNotReused) {
+  NginxPeer peer;
+  LogConnections(peer);
+  peer.ServerConfig += "    location /slow/ { limit_rate 64k; }\n";
+  peer.WriteFile("img0.png", Picture(0));
+  peer.WriteFile("img1.png", Picture(1));
+  peer.WriteFile("slow/big.png", std::string(4 << 20, 's'));
+  peer.Start();
+  ASSERT_TRUE(peer.Started()) << peer.Error();
+  THTTPConnection first;
+  EXPECT_EQ(FetchAsync(first, peer.Url("/img0.png")), 0);
+  THTTPConnection slow;
+  int error = -1;
+  slow.OnDone = [&](TObject*, bool, int e) { error = e; };
+  slow.GetAsync(peer.Url("/slow/big.png"));
+  PumpUntil([] { return false; }, 500);  // the body is on its way by now
+  slow.Abort();
+  ASSERT_TRUE(PumpUntil([&] { return error != -1; }, 2000 * test::kTimeScale));
+  EXPECT_EQ(error, kFetchFailed);
+  THTTPConnection after;
+  EXPECT_EQ(FetchAsync(after, peer.Url("/img1.png")), 0);
+  std::map<std::string, LoggedRequest> byPath;
+  for (const LoggedRequest& line : ReadLog(peer, 3)) byPath[line.path] = line;
+  ASSERT_EQ(byPath.size(), 3u);
+  // The kept connection carried the slow body, was cut, and is not used again.
+  EXPECT_EQ(byPath["/slow/big.png"].connection, byPath["/img0.png"].connection);
+  EXPECT_EQ(byPath["/slow/big.png"].completion, "");
+  EXPECT_NE(byPath["/img1.png"].connection, byPath["/img0.png"].connection);
+}
+
 TEST_F(Peers, ExitDuringTenDownloadsIsClean) {
   test::HttpFixtureServer fixture;
   ASSERT_TRUE(fixture.Started()) << fixture.Error();
@@ -238,18 +360,18 @@ TEST_F(Peers, ExitDuringTenDownloadsIsClean) {
 }
 
 // Run by the test above: ten fetches whose connections are gone still run
-// when the program exits; they are stopped and joined before the exit
+// when the program exits; their workers are stopped and gone before the exit
 // handlers registered ahead of them run.
 TEST(ExitDuringDownloads, Run) {
   const char* base = std::getenv("LARK_EXIT_FIXTURE");
   if (base == nullptr) GTEST_SKIP() << "run by Peers.ExitDuringTenDownloadsIsClean";
-  std::atexit([] { std::_Exit(THTTPAsync::Running() == 0 ? 7 : 1); });
+  std::atexit([] { std::_Exit(THTTPAsync::Workers() == 0 ? 7 : 1); });
   for (int i = 0; i < 10; ++i) {
-    auto* fetch = new THTTPAsync;  // frees itself
+    auto fetch = std::make_shared<THTTPAsyncFetch>();
     fetch->URL = std::string(base) + (i % 2 ? "/stall" : "/drip");
-    fetch->Start();
+    THTTPAsync::Submit(fetch);
   }
-  std::exit(THTTPAsync::Running() == 10 ? 0 : 1);
+  std::exit(THTTPAsync::Workers() == 10 ? 0 : 1);
 }
 
 }  // namespace
