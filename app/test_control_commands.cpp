@@ -258,7 +258,6 @@ std::string TTestControlCommands::Execute(const std::string& line) {
     if (command == "caption") return Caption();
     if (command == "text") return ControlText(words);
     if (command == "showing") return ControlShowing(words);
-    if (command == "focused") return ControlFocused(words);
     if (command == "status") return StatusTexts();
     if (command == "menu") return MenuCaptions(rest);
     if (command == "shown") return ShownText(words);
@@ -435,13 +434,6 @@ std::string TTestControlCommands::ControlShowing(const Words& words) {
   TControl* control = NamedControl(words[0]);
   if (!control) return Error("no control \"" + EscapeReplyText(words[0]) + "\"");
   return Ok(control->Showing() ? "yes" : "no");
-}
-
-std::string TTestControlCommands::ControlFocused(const Words& words) {
-  if (words.size() != 1) return Error("usage: focused <control>");
-  auto* control = dynamic_cast<TWinControl*>(NamedControl(words[0]));
-  if (!control) return Error("no windowed control \"" + EscapeReplyText(words[0]) + "\"");
-  return Ok(test_driver::HasKeyboardFocus(control) ? "yes" : "no");
 }
 
 std::string TTestControlCommands::StatusTexts() {

@@ -45,7 +45,6 @@ class TTestControlCommands {
   std::string Caption();
   std::string ControlText(const Words& words);
   std::string ControlShowing(const Words& words);
-  std::string ControlFocused(const Words& words);
   std::string StatusTexts();
   std::string MenuCaptions(const std::string& path);
   std::string ShownText(const Words& words);
