@@ -43,15 +43,14 @@ size_t PixelBytes(const PixelImage& screen) { return size_t(BitsPerPixel(screen.
 // `Bytes` bytes of `colors`.
 template <size_t Bytes>
 void ComposeRow(const uint8_t* source, const uint8_t* clear, const uint8_t* colors, uint8_t* target, int width) {
-  if (Bytes == 1 && !clear) {  // the common case: an opaque frame in indices
-    for (int x = 0; x < width; ++x) target[x] = colors[source[x]];
+  // A pixel's bytes go as one fixed-size copy, and an opaque frame (the
+  // common case) tests no mask bits.
+  if (!clear) {
+    for (int x = 0; x < width; ++x, target += Bytes) std::memcpy(target, colors + size_t{source[x]} * Bytes, Bytes);
     return;
   }
-  for (int x = 0; x < width; ++x, target += Bytes) {
-    if (clear && ((clear[x >> 3] >> (7 - (x & 7))) & 1)) continue;
-    const uint8_t* color = colors + size_t{source[x]} * Bytes;
-    for (size_t i = 0; i < Bytes; ++i) target[i] = color[i];
-  }
+  for (int x = 0; x < width; ++x, target += Bytes)
+    if (!((clear[x >> 3] >> (7 - (x & 7))) & 1)) std::memcpy(target, colors + size_t{source[x]} * Bytes, Bytes);
 }
 
 // The screen mask's bits from `left` on turn opaque where the frame's are.
