@@ -78,6 +78,11 @@ class SyncQueue {
     return ran;
   }
 
+  bool Pending() {
+    std::lock_guard lock(mutex_);
+    return !calls_.empty();
+  }
+
   void SetWakeUp(std::function<void()> wake_up) {
     std::lock_guard lock(mutex_);
     wake_up_ = std::move(wake_up);
@@ -129,6 +134,8 @@ bool CheckSynchronize() {
   if (!IsMainThread()) throw EThread("CheckSynchronize called from a thread that is not the main thread");
   return SyncQueue::Instance().Drain();
 }
+
+bool SynchronizePending() { return SyncQueue::Instance().Pending(); }
 
 void SetSynchronizeWakeUp(std::function<void()> wake_up) { SyncQueue::Instance().SetWakeUp(std::move(wake_up)); }
 

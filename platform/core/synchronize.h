@@ -58,6 +58,9 @@ void Synchronize(std::function<void()> method, SyncToken target = {});
 // GUI thread may drain the queue (EThread otherwise).
 bool CheckSynchronize();
 
+// True while a call waits for CheckSynchronize.
+[[nodiscard]] bool SynchronizePending();
+
 // Called, on the worker thread, each time a call is queued, so that the GUI
 // half can wake its event loop (which then calls CheckSynchronize). Pass
 // nullptr to remove it.

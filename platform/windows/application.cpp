@@ -1,6 +1,5 @@
 #include "platform/windows/application.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -282,8 +281,7 @@ void TApplication::Idle() {
     HandleException(error);
   }
   if (!done) return;
-  // Sleep until the window system or another thread has something for us.
-  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+  WaitMessage();
 }
 
 void TApplication::SetHint(const std::string& hint) {

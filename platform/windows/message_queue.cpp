@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "platform/core/synchronize.h"
 #include "platform/windows/application.h"
 #include "platform/windows/gui_application.h"
 #include "platform/windows/qt_bridge.h"
@@ -52,17 +53,34 @@ void TakeToolkitInput() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Tested immediately before sleeping, with nothing between that could pump
+// the toolkit: a worker's wake-up may already have been spent by an earlier
+// pump (TakeToolkitInput) while its call or message stayed queued, and only
+// a wake-up given after this test is sure to end the sleep.
+bool WorkQueued() {
+  if (SynchronizePending()) return true;
+  Queue& queue = TheQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  return !queue.messages.empty();
+}
+
+void SleepUntilWoken() {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || InPaint() || !IsGuiThread() || WorkQueued()) return;
+  dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace
+
+void WaitMessage() { SleepUntilWoken(); }
 
 void WaitMessageTimeout(unsigned timeoutMs) {
   TMsg msg;
   if (PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) return;
-  auto* dispatcher = QAbstractEventDispatcher::instance();
-  if (!dispatcher || InPaint() || !IsGuiThread()) return;
   QTimer wake;  // ends the wait when nothing else does
   wake.setSingleShot(true);
   wake.start(static_cast<int>(timeoutMs));
-  dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+  SleepUntilWoken();
 }
 
 void EnqueueMessage(const TMsg& msg) {

@@ -404,7 +404,9 @@ TEST_F(LocalSearch, TwentySearchesWithStopsAndFailuresInOneRun) {
     }, false);
     opened += result == mrOk;
     EXPECT_EQ(result, kind < 2 ? mrOk : mrCancel) << n;
-    if (kind < 2) EXPECT_EQ(Hits(), 200) << n;
+    if (kind < 2) {
+      EXPECT_EQ(Hits(), 200) << n;
+    }
   }
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(opened, 10);

@@ -5,6 +5,7 @@
 
 #include "platform/core/message_pump.h"
 #include "platform/core/thread.h"
+#include "platform/windows/message_queue.h"
 #include "platform/windows/timer.h"
 #include "tests/platform_windows/window_fixture.h"
 
@@ -50,6 +51,28 @@ TEST_F(Synchronized, CallsRunInTheLoopAndThoseAimedAtAFreedFormAreDropped) {
   while (ran == 0 && std::chrono::steady_clock::now() < deadline) Application()->HandleMessage();
   EXPECT_EQ(ran, 1);
   second.WaitFor();
+}
+
+// The loop pumps the toolkit's events between draining the calls and
+// sleeping; a worker's wake-up spent by that pump must not leave its call
+// waiting until some unrelated event comes.
+TEST_F(Synchronized, ACallWhoseWakeUpWasSpentStillEndsTheSleep) {
+  Application()->ProcessMessages();
+  bool ran = false;
+  Worker worker;
+  worker.call = [&] { ran = true; };
+  worker.Start();
+  while (!SynchronizePending()) std::this_thread::yield();
+  // Time for the worker to give its wake-up, which the next pump spends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TMsg msg;
+  (void)PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE);
+  const auto start = std::chrono::steady_clock::now();
+  WaitMessageTimeout(10000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "slept through the queued call";
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_TRUE(ran);
+  worker.WaitFor();
 }
 
 TEST_F(Synchronized, LongWorkPumpsThroughTheCoreHook) {
