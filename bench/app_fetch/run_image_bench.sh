@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Image downloads from nginx beside curl: N images of 64 KiB, 10 at a time,
-# for N = 200 and 800. Ours fetches each through THTTPConnection.GetAsync (a
-# worker thread and a connection per image, into memory, completions on the
-# main thread); curl fetches the same URLs with --parallel --parallel-max 10
+# for N = 200 and 800. Ours fetches each through THTTPConnection.GetAsync (at
+# most ten worker threads, each keeping its connection for the next image,
+# into memory, completions on the main thread); curl fetches the same URLs
+# with --parallel --parallel-max 10
 # into /dev/null. Both are timed alike, from outside, by the same wall-clock
 # wrapper, start-up included.
 # Usage: bench/app_fetch/run_image_bench.sh [BUILD_DIR]   (default build-bench/)
