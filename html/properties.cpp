@@ -545,24 +545,20 @@ void TProperties::MergeDescendantRules(const TStyleList& styles,
                                        const std::vector<const TProperties*>& ancestors,
                                        const std::string& prefix) {
   if (prefix.empty()) return;  // no element selector: nothing to find, and not every key to scan
-  const TStyleList::Entries& entries = styles.Items();
-  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-       ++it) {
+  styles.ForEachDescendantRule(prefix, [&](const std::string& key, const TProperties& rule) {
     // The element's selector may go on with a class, an ID or a pseudo
     // class ("p.tip", "a:link"); a longer name ("pre" after "p") is another.
-    const std::string& key = it->first;
-    if (key.size() <= prefix.size() || std::string_view(" .#:").find(key[prefix.size()]) == std::string_view::npos ||
-        key.find(' ') == std::string::npos)
-      continue;
+    if (key.size() <= prefix.size() || std::string_view(" .#:").find(key[prefix.size()]) == std::string_view::npos)
+      return;
     const std::vector<TSimpleSelector> selectors = SplitDescendantKey(key);
-    if (selectors.size() < 2 || !selectors[0].Matches(PropTag, PropClass, PropID, PropPseudo)) continue;
+    if (selectors.size() < 2 || !selectors[0].Matches(PropTag, PropClass, PropID, PropPseudo)) return;
     std::size_t next = 1;
     for (const TProperties* ancestor : ancestors)
       if (next < selectors.size() &&
           selectors[next].Matches(ancestor->PropTag, ancestor->PropClass, ancestor->PropID, ancestor->PropPseudo))
         ++next;
-    if (next == selectors.size()) Merge(*it->second);
-  }
+    if (next == selectors.size()) Merge(rule);
+  });
 }
 
 void TProperties::CombineWith(const TStyleList& styles, const std::vector<const TProperties*>& ancestors,

@@ -28,6 +28,7 @@ TStyleList::~TStyleList() = default;
 void TStyleList::Clear() {
   ++version_;
   entries_.clear();
+  descendants_.clear();
   defProp_ = nullptr;
   sequence_ = 10;
   hoverStyles_ = false;
@@ -38,6 +39,7 @@ TProperties* TStyleList::AddObject(const std::string& Key, std::unique_ptr<TProp
   Props->PropTag = Key;
   TProperties* added = Props.get();
   if (defProp_ && Key == "default") defProp_ = added;
+  if (Key.find(' ') != std::string::npos) descendants_[Key] = added;
   entries_[Key] = std::move(Props);
   return added;
 }

@@ -52,6 +52,20 @@ class TStyleList {
   [[nodiscard]] std::string NextSequence();
 
   [[nodiscard]] TProperties* Find(const std::string& Key) const;
+  // Calls visit(key, properties) for each descendant rule whose key begins
+  // with `prefix` (an element's tag, "." + class or "#" + id), in key order.
+  // Only descendant rules are read, however many others the sheet holds: an
+  // element would otherwise pass over every rule that starts like it.
+  template <class Visit>
+  void ForEachDescendantRule(const std::string& prefix, Visit&& visit) const {
+    for (auto it = descendants_.lower_bound(prefix);
+         it != descendants_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+      ++descendantRulesRead_;
+      visit(it->first, *it->second);
+    }
+  }
+  // Descendant rules the walks above have read so far: the work tests count.
+  [[nodiscard]] std::size_t DescendantRulesRead() const { return descendantRulesRead_; }
   [[nodiscard]] std::size_t Count() const { return entries_.size(); }
   [[nodiscard]] const Entries& Items() const { return entries_; }
   // The "default" entry (null before Initialize).
@@ -66,6 +80,9 @@ class TStyleList {
   TProperties& Entry(const std::string& key);
 
   Entries entries_;
+  // The descendant rules of entries_ (the keys with a space), by key.
+  std::map<std::string, const TProperties*> descendants_;
+  mutable std::size_t descendantRulesRead_ = 0;
   TProperties* defProp_ = nullptr;
   long long sequence_ = 10;
   double defaultFontSize_ = 12;

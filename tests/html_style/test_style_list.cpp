@@ -202,6 +202,22 @@ TEST(CombineStyle, LaterDescendantRulesWinPastTheHundredth) {
   EXPECT_EQ(doc.Push("p").GetZIndex(), 119);
 }
 
+// Generated pages carry thousands of "p.cN" rules; opening a paragraph reads
+// the descendant rules that could apply to it, never the others.
+TEST(CombineStyle, AnElementReadsOnlyTheDescendantRulesThatStartLikeIt) {
+  Document doc;
+  for (int i = 0; i < 5000; ++i) doc.Rule("p.c" + std::to_string(i), "color", "red");
+  doc.Rule("div p", "color", "green");
+  doc.Rule("pre b", "color", "blue");
+  doc.Push("div");
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(ColorOf(doc.Push("p")), clGreen);
+    doc.Stack.Delete(doc.Stack.Count() - 1);
+  }
+  // Two per paragraph: "div p" and the default sheet's "pre p".
+  EXPECT_EQ(doc.Styles.DescendantRulesRead(), 200u);
+}
+
 TEST(CombineStyle, ManyDescendantSelectorsNeverFail) {
   Document doc;
   std::string selector;
