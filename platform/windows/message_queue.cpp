@@ -76,7 +76,7 @@ void WaitMessage() { SleepUntilWoken(); }
 
 void WaitMessageTimeout(unsigned timeoutMs) {
   TMsg msg;
-  if (PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+  if (PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE) || InPaint() || !IsGuiThread()) return;
   QTimer wake;  // ends the wait when nothing else does
   wake.setSingleShot(true);
   wake.start(static_cast<int>(timeoutMs));
