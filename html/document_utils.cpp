@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "html/url_helpers.h"
 #include "platform/core/string_routines.h"
 #include "platform/graphics/gdi.h"
 
@@ -16,29 +17,8 @@ std::string TrimBlanks(std::string_view s) {
 }
 
 void DecodePercent(std::string& s) {
-  const std::size_t first = s.find('%');
-  if (first == std::string::npos || first == 0) return;
-  // One pass, left to right: a decoded "%" is text, never a new escape.
-  std::string decoded(s, 0, first);
-  std::size_t i = first;
-  for (; i < s.size(); ++i) {
-    if (s[i] != '%') {
-      decoded += s[i];
-      continue;
-    }
-    if (i + 2 >= s.size()) break;
-    const int high = HexDigitValue(s[i + 1]);
-    const int low = HexDigitValue(s[i + 2]);
-    if (high < 0 || low < 0) {
-      // Not an escape: a file may be named "100%.html".
-      decoded += '%';
-      continue;
-    }
-    decoded += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  decoded.append(s, i, std::string::npos);
-  s = std::move(decoded);
+  if (s.find('%') == std::string::npos || s.front() == '%') return;
+  s = PercentDecoded(s);
 }
 
 void ReplaceCharInString(char oldChar, char newChar, std::string& s) {

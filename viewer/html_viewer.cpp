@@ -493,7 +493,7 @@ bool THTMLViewer::JumpToAnchor(const std::string& anchor) {
   if (fragment.empty() || !sectionList_->IDNameList) return false;
   // The fragment comes as the page wrote it, or percent-encoded as a browser
   // sends it, with what is not ASCII in UTF-8; the page's names are in its
-  // own bytes, which a Windows-1252 reading gives back.
+  // own bytes, which a Latin-1 reading gives back.
   const std::string decoded = PercentDecoded(fragment);
   int index = -1;
   for (const std::string& name : {fragment, decoded, EncodeUtf32(DecodeToUtf32(decoded, CP_UTF8), CP_ISO_8859_1)})
