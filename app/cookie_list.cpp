@@ -68,10 +68,10 @@ Attributes ReadAttributes(std::string_view text) {
   std::size_t start = text.find(';');
   while (start != npos) {
     const std::size_t end = text.find(';', start + 1);
-    const std::string item = TrimBlanks(text.substr(start + 1, end == npos ? npos : end - start - 1));
+    const std::string item = Trim(text.substr(start + 1, end == npos ? npos : end - start - 1));
     const std::size_t equals = item.find('=');
-    const std::string key = LowerCase(TrimBlanks(std::string_view(item).substr(0, equals)));
-    const std::string value = equals == npos ? std::string() : TrimBlanks(std::string_view(item).substr(equals + 1));
+    const std::string key = LowerCase(Trim(std::string_view(item).substr(0, equals)));
+    const std::string value = equals == npos ? std::string() : Trim(std::string_view(item).substr(equals + 1));
     if (key == "domain") {
       result.hasDomain = true;
       result.domain = LowerCase(value.substr(0, value.find(' ')));
@@ -151,7 +151,7 @@ void TCookieList::ReadFile(const std::string& fileName) {
   while (start < content.size()) {
     std::size_t end = content.find('\n', start);
     if (end == npos) end = content.size();
-    const std::string line = TrimBlanks(std::string_view(content).substr(start, end - start));
+    const std::string line = Trim(std::string_view(content).substr(start, end - start));
     start = end + 1;
     const std::size_t blank = line.find(' ');
     if (blank == npos || line.size() > kMaxCookieBytes + 256 || HasControlBytes(line)) continue;
@@ -163,7 +163,7 @@ void TCookieList::ReadFile(const std::string& fileName) {
     const TDateTime expires = GMTToLocalDateTime(date);
     if (!(now < expires)) continue;
     TCookie cookie;
-    cookie.text = TrimBlanks(std::string_view(line).substr(blank + 1));
+    cookie.text = Trim(std::string_view(line).substr(blank + 1));
     const Attributes attributes = ReadAttributes(cookie.text);
     cookie.name = cookie.text.substr(0, std::min(cookie.text.find(';'), cookie.text.find('=') + 1));
     cookie.path = attributes.path.starts_with('/') ? attributes.path : "/";
@@ -203,7 +203,7 @@ void TCookieList::SetCookie(const std::string& URL, const std::string& Value) {
   const TURLParts parts = ParseURL(URL);
   const std::string host = HostOf(parts);
   TCookie cookie;
-  cookie.text = TrimBlanks(Value);
+  cookie.text = Trim(Value);
   if (host.empty() || cookie.text.empty() || cookie.text.size() > kMaxCookieBytes || HasControlBytes(cookie.text))
     return;
   const Attributes attributes = ReadAttributes(cookie.text);

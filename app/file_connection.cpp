@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "html/document_utils.h"
+#include "html/url_helpers.h"
 #include "platform/core/path_routines.h"
 #include "platform/core/stream.h"
 #include "platform/core/string_routines.h"

@@ -1,6 +1,5 @@
 #include "app/ftp_connection.h"
 
-#include "html/document_utils.h"
 #include "html/url_helpers.h"
 #include "net/ftp_client.h"
 #include "platform/core/exception.h"

@@ -8,39 +8,9 @@
 
 namespace lark {
 
-std::string TrimBlanks(std::string_view s) {
-  std::size_t begin = 0;
-  std::size_t end = s.size();
-  while (begin < end && static_cast<unsigned char>(s[begin]) < 33) ++begin;
-  while (end > begin && static_cast<unsigned char>(s[end - 1]) < 33) --end;
-  return std::string(s.substr(begin, end - begin));
-}
-
-void DecodePercent(std::string& s) {
-  if (s.find('%') == std::string::npos || s.front() == '%') return;
-  s = PercentDecoded(s);
-}
-
 void ReplaceCharInString(char oldChar, char newChar, std::string& s) {
   for (char& c : s)
     if (c == oldChar) c = newChar;
-}
-
-std::string FileURLToPath(const std::string& url) {
-  std::string s = url;
-  DecodePercent(s);
-  if (s.find('/') == std::string::npos) return s;
-  const std::size_t scheme = PosText("file://", s);
-  if (scheme != std::string::npos) s.erase(scheme, 7);
-  return s;
-}
-
-std::string CombinePath(const std::string& name, const std::string& base) {
-  std::string s = FileURLToPath(name);
-  if (!s.empty() && s[0] == '/') return s;
-  if (base.empty()) return s;
-  if (base.back() == '/') return base + s;
-  return base + "/" + s;
 }
 
 int TextExtentWidth(TCanvas& canvas, std::string_view text, int count) {
@@ -58,7 +28,7 @@ std::vector<std::string> BlankSeparatedWords(std::string_view text) {
   while (start <= text.size()) {
     std::size_t blank = text.find(' ', start);
     if (blank == std::string_view::npos) blank = text.size();
-    std::string word = TrimBlanks(text.substr(start, blank - start));
+    std::string word = Trim(text.substr(start, blank - start));
     if (!word.empty()) words.push_back(std::move(word));
     start = blank + 1;
   }

@@ -13,23 +13,7 @@ namespace lark {
 [[nodiscard]] constexpr int IntMin(int a, int b) { return a < b ? a : b; }
 [[nodiscard]] constexpr int IntMax(int a, int b) { return a > b ? a : b; }
 
-// Removes every character below 33 (blanks and controls) from both ends.
-[[nodiscard]] std::string TrimBlanks(std::string_view s);
-
-// Replaces "%hh" escapes, each once, left to right ("%2541" gives "%41"). A
-// "%" in the first position stops the decoding (the text is taken as not
-// escaped), as does a "%" with fewer than two characters after it. A "%"
-// not followed by two hexadecimal digits stays as it is.
-void DecodePercent(std::string& s);
 void ReplaceCharInString(char oldChar, char newChar, std::string& s);
-
-// A file URL as a local path: escapes decoded, then, when the text holds a
-// "/", the first "file://" (any case) removed, which leaves the absolute
-// path. Text without "/" comes back decoded and otherwise unchanged.
-[[nodiscard]] std::string FileURLToPath(const std::string& url);
-// `name` as a path: an absolute path stands alone; a relative one is taken
-// relative to `base` when there is one.
-[[nodiscard]] std::string CombinePath(const std::string& name, const std::string& base);
 
 // The width in pixels of the first `count` bytes of `text` in the canvas font.
 [[nodiscard]] int TextExtentWidth(TCanvas& canvas, std::string_view text, int count);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "html/document_utils.h"
 #include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
 
@@ -125,7 +124,7 @@ void ParseAuthority(std::string_view authority, TURLParts& parts) {
 }  // namespace
 
 std::string GetBase(std::string_view URL) {
-  std::string url = TrimBlanks(URL);
+  std::string url = Trim(URL);
   url.erase(PathEnd(url, 0));
   const std::size_t mark = url.find("//");
   const std::size_t from = mark == npos ? 2 : mark + 2;
@@ -143,7 +142,7 @@ std::string Combine(std::string_view Base, std::string_view Ref) {
   } else if (base.back() != '/') {
     base += '/';
   }
-  const std::string ref = TrimBlanks(Ref);
+  const std::string ref = Trim(Ref);
   std::string result;
   if (ref.starts_with("//")) {
     const std::size_t mark = base.find("://");
@@ -159,8 +158,8 @@ std::string Combine(std::string_view Base, std::string_view Ref) {
 }
 
 std::string ResolveURL(std::string_view Page, std::string_view Ref) {
-  std::string ref = TrimBlanks(Ref);
-  const std::string page = TrimBlanks(Page);
+  std::string ref = Trim(Ref);
+  const std::string page = Trim(Page);
   // "file:name" on a local page names a file beside it ("file:~/.profile");
   // what follows the one "file:" is a relative reference, even when it
   // looks like another scheme ("file:file:x" is the file "file:x").
@@ -186,21 +185,21 @@ bool HasScheme(std::string_view URL) {
 }
 
 bool IsDocumentURL(std::string_view URL) {
-  const std::string url = TrimBlanks(URL);
+  const std::string url = Trim(URL);
   if (!HasScheme(url)) return true;
   const std::string scheme = LowerCase(url.substr(0, url.find(':')));
   return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";
 }
 
 std::string Normalize(std::string_view URL) {
-  std::string url = TrimBlanks(URL);
+  std::string url = Trim(URL);
   if (StartsText("file://", url)) return url;
   if (url.find("://") == npos) url.insert(0, "http://");
   return WithRootPath(FoldCurrentSegments(url));
 }
 
 std::string EncodeLink(std::string_view Ref) {
-  std::string ref = TrimBlanks(Ref);
+  std::string ref = Trim(Ref);
   std::erase_if(ref, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
   constexpr std::string_view kNotInURLs = "\"<>`";
   const auto asUtf8 = [&](std::string_view part) {
@@ -228,6 +227,28 @@ std::string PercentDecoded(std::string_view Text) {
     i += 2;
   }
   return decoded;
+}
+
+void DecodePercent(std::string& s) {
+  if (s.find('%') == std::string::npos || s.front() == '%') return;
+  s = PercentDecoded(s);
+}
+
+std::string FileURLToPath(const std::string& url) {
+  std::string s = url;
+  DecodePercent(s);
+  if (s.find('/') == std::string::npos) return s;
+  const std::size_t scheme = PosText("file://", s);
+  if (scheme != std::string::npos) s.erase(scheme, 7);
+  return s;
+}
+
+std::string CombinePath(const std::string& name, const std::string& base) {
+  std::string s = FileURLToPath(name);
+  if (!s.empty() && s[0] == '/') return s;
+  if (base.empty()) return s;
+  if (base.back() == '/') return base + s;
+  return base + "/" + s;
 }
 
 bool IsFullURL(std::string_view URL) {

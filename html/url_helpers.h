@@ -41,6 +41,16 @@ struct TURLParts {
 [[nodiscard]] std::string EncodeLink(std::string_view Ref);
 // Every "%hh" of the text decoded once; any other "%" stays as it is.
 [[nodiscard]] std::string PercentDecoded(std::string_view Text);
+// The same in place, except that a "%" in the first position leaves the
+// whole text as it is: a file name that starts so is taken as not escaped.
+void DecodePercent(std::string& s);
+// A file URL as a local path: escapes decoded, then, when the text holds a
+// "/", the first "file://" (any case) removed, which leaves the absolute
+// path. Text without "/" comes back decoded and otherwise unchanged.
+[[nodiscard]] std::string FileURLToPath(const std::string& url);
+// `name` as a path: an absolute path stands alone; a relative one is taken
+// relative to `base` when there is one.
+[[nodiscard]] std::string CombinePath(const std::string& name, const std::string& base);
 // Whether the text starts with a scheme and its ":" (a letter, then
 // letters, digits, "+", "-" or "."). One letter is a drive, not a scheme.
 [[nodiscard]] bool HasScheme(std::string_view URL);

@@ -73,7 +73,7 @@ THtmlFormControl* THtmlParser::AddFormControl(Symb sy, int codePage) {
     return CreateFormControl<TComboFormControlObj>(list_, form, attributes, codePage);
   }
   const TAttribute* type = attributes.Find(TypeSy);
-  const std::string kind = type ? LowerCase(TrimBlanks(type->Name)) : std::string();
+  const std::string kind = type ? LowerCase(Trim(type->Name)) : std::string();
   if (kind == "hidden") return CreateFormControl<THiddenFormControlObj>(list_, form, attributes, codePage);
   if (kind == "submit" || kind == "reset" || kind == "button")
     return CreateFormControl<TButtonFormControlObj>(list_, form, attributes, codePage);
@@ -120,7 +120,7 @@ void THtmlParser::DoButton() {
     if (Sy() == TextSymbol && label.size() < kMaxButtonLabel) label += reader_.Buff().GetString();
   if (Sy() == ButtonEndSy) NextSymbol();
   std::replace(label.begin(), label.end(), kNbspChar, ' ');
-  button->TakeButtonElement(TrimBlanks(label.substr(0, kMaxButtonLabel)));
+  button->TakeButtonElement(Trim(label.substr(0, kMaxButtonLabel)));
   PlaceFormControl(*button, tagPosition, props_.Top());
   props_.PopAProp("button");
 }
@@ -131,7 +131,7 @@ void THtmlParser::DoSelectOptions(TSelectFormControlObj& control) {
   std::optional<PendingOption> option;
   const auto finish = [&] {
     if (!option) return;
-    std::string text = TrimBlanks(option->Text);
+    std::string text = Trim(option->Text);
     control.AddStr(text, option->HasValue ? option->Value : text, option->Selected);
     option.reset();
   };

@@ -1,5 +1,5 @@
 // Link and image names of a viewer's document as file names.
-#include "html/document_utils.h"
+#include "html/url_helpers.h"
 #include "platform/core/path_routines.h"
 #include "platform/core/string_routines.h"
 #include "viewer/html_viewer.h"
@@ -7,7 +7,7 @@
 namespace lark {
 
 std::string THTMLViewer::ExpandLinkName(const std::string& link) const {
-  std::string name = TrimBlanks(link);
+  std::string name = Trim(link);
   if (LowerCase(name).starts_with("file://")) name = FileURLToPath(name);
   if (name.starts_with("/")) {
     // A server-relative name lives under the server root when one is set.

@@ -6,7 +6,7 @@
 #include "app/customize_form.h"
 #include "app/dir_bar_form.h"
 #include "app/home_page_form.h"
-#include "html/document_utils.h"
+#include "html/url_helpers.h"
 #include "platform/windows/application.h"
 #include "platform/windows/combo_box.h"
 #include "platform/windows/label.h"

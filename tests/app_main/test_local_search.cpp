@@ -9,7 +9,7 @@
 
 #include "app/file_scan.h"
 #include "app/local_search_form.h"
-#include "html/document_utils.h"
+#include "html/url_helpers.h"
 #include "platform/core/date_time.h"
 #include "platform/core/file_routines.h"
 #include "platform/core/private_temp_dir.h"

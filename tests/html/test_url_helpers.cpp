@@ -73,6 +73,31 @@ constexpr Join kDiffering[] = {
 
 std::string Joined(const Join& join) { return Combine(GetBase(join.Page), join.Ref); }
 
+TEST(UrlHelpers, DecodePercentRules) {
+  std::string s = "a%20b%2525";
+  DecodePercent(s);
+  EXPECT_EQ(s, "a b%25");  // each escape is decoded once
+  s = "%41%42";
+  DecodePercent(s);
+  EXPECT_EQ(s, "%41%42");  // a leading "%" stops the decoding
+  s = "ab%4";
+  DecodePercent(s);
+  EXPECT_EQ(s, "ab%4");  // too short to be an escape
+  s = "100%.html%2e%g1";
+  DecodePercent(s);
+  EXPECT_EQ(s, "100%.html.%g1");  // a "%" that starts no escape is a character
+}
+
+TEST(UrlHelpers, FileUrlsBecomeAbsolutePaths) {
+  EXPECT_EQ(FileURLToPath("file:///home/me/My%20Page.html"), "/home/me/My Page.html");
+  EXPECT_EQ(FileURLToPath("FILE:///tmp/x"), "/tmp/x");
+  EXPECT_EQ(FileURLToPath("a%20b"), "a b");
+  EXPECT_EQ(CombinePath("pic.gif", "/srv/site"), "/srv/site/pic.gif");
+  EXPECT_EQ(CombinePath("pic.gif", "/srv/site/"), "/srv/site/pic.gif");
+  EXPECT_EQ(CombinePath("file:///abs/pic.gif", "/srv"), "/abs/pic.gif");
+  EXPECT_EQ(CombinePath("pic.gif", ""), "pic.gif");
+}
+
 TEST(UrlHelpers, CombineResolvesReferences) {
   for (const Join& join : kAgreed) EXPECT_EQ(Joined(join), join.Expected) << join.Page << " + " << join.Ref;
   for (const Join& join : kDiffering) EXPECT_EQ(Joined(join), join.Expected) << join.Page << " + " << join.Ref;

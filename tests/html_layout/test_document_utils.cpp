@@ -13,36 +13,6 @@
 namespace lark {
 namespace {
 
-TEST(DocumentUtils, TrimBlanksRemovesControlsAndBlanksAtBothEnds) {
-  EXPECT_EQ(TrimBlanks("\t \t  "), "");
-  EXPECT_EQ(TrimBlanks("\r\n a b\x01"), "a b");
-}
-
-TEST(DocumentUtils, DecodePercentRules) {
-  std::string s = "a%20b%2525";
-  DecodePercent(s);
-  EXPECT_EQ(s, "a b%25");  // each escape is decoded once
-  s = "%41%42";
-  DecodePercent(s);
-  EXPECT_EQ(s, "%41%42");  // a leading "%" stops the decoding
-  s = "ab%4";
-  DecodePercent(s);
-  EXPECT_EQ(s, "ab%4");  // too short to be an escape
-  s = "100%.html%2e%g1";
-  DecodePercent(s);
-  EXPECT_EQ(s, "100%.html.%g1");  // a "%" that starts no escape is a character
-}
-
-TEST(DocumentUtils, FileUrlsBecomeAbsolutePaths) {
-  EXPECT_EQ(FileURLToPath("file:///home/me/My%20Page.html"), "/home/me/My Page.html");
-  EXPECT_EQ(FileURLToPath("FILE:///tmp/x"), "/tmp/x");
-  EXPECT_EQ(FileURLToPath("a%20b"), "a b");
-  EXPECT_EQ(CombinePath("pic.gif", "/srv/site"), "/srv/site/pic.gif");
-  EXPECT_EQ(CombinePath("pic.gif", "/srv/site/"), "/srv/site/pic.gif");
-  EXPECT_EQ(CombinePath("file:///abs/pic.gif", "/srv"), "/abs/pic.gif");
-  EXPECT_EQ(CombinePath("pic.gif", ""), "pic.gif");
-}
-
 void Add(TAttributeList& list, Symb sy, const std::string& text) {
   list.Add(std::make_unique<TAttribute>(sy, 0, text));
 }
