@@ -30,7 +30,8 @@ namespace lark::openssl {
   X(SSL_get_current_cipher) X(SSL_CIPHER_get_name)
 
 #define LARK_OPENSSL_CRYPTO_ENTRIES(X)                                                                 \
-  X(BIO_new) X(BIO_free) X(BIO_s_mem) X(BIO_read) X(BIO_write) X(BIO_ctrl) X(BIO_ctrl_pending) X(ERR_get_error)   \
+  X(BIO_new) X(BIO_free) X(BIO_s_mem) X(BIO_new_bio_pair) X(BIO_nwrite0) X(BIO_nwrite) X(BIO_read) X(BIO_ctrl)     \
+  X(BIO_ctrl_pending) X(ERR_get_error)                                                                \
   X(ERR_clear_error) X(ERR_error_string_n) X(X509_verify_cert_error_string) X(X509_STORE_CTX_get_error) \
   X(X509_STORE_CTX_set_error) X(X509_STORE_CTX_get_error_depth) X(X509_STORE_CTX_get_current_cert)   \
   X(X509_STORE_CTX_get_ex_data) X(X509_NAME_oneline) X(X509_get_subject_name) X(X509_get_issuer_name) \

@@ -23,6 +23,9 @@ namespace {
 constexpr int kAppDataSlot = 0;
 // Bytes moved between socket and OpenSSL at a time: a few full records.
 constexpr int kChunk = 64 * 1024;
+// The received bytes OpenSSL has not read yet: room for two chunks, so that
+// one receive rarely stops at the ring's end.
+constexpr size_t kInputRing = 2 * kChunk;
 
 TNetSSLSocket* SocketOf(const SSL* ssl) {
   return static_cast<TNetSSLSocket*>(Api().SSL_get_ex_data(ssl, kAppDataSlot));
@@ -65,16 +68,19 @@ TNetSSLSocket::TNetSSLSocket(TNetSSLSocketOwner& owner, const TNetSSLContext& co
   const auto& api = Api();
   ssl_ = api.SSL_new(context.Handle());
   if (ssl_ == nullptr) throw ENetOSSLCreatingContextError(RSOSSLCreatingContextError);
-  input_ = api.BIO_new(api.BIO_s_mem());
+  // A pair rather than a memory buffer on the input side: the socket's bytes
+  // land in it directly, with no copy on the way and no zeroed growth.
+  if (api.BIO_new_bio_pair(&input_, 0, &network_, kInputRing) != 1) input_ = network_ = nullptr;
   output_ = api.BIO_new(api.BIO_s_mem());
   if (input_ == nullptr || output_ == nullptr) {
     if (input_ != nullptr) api.BIO_free(input_);
+    if (network_ != nullptr) api.BIO_free(network_);
     if (output_ != nullptr) api.BIO_free(output_);
     api.SSL_free(ssl_);
     throw ENetOSSLCreatingContextError(RSOSSLCreatingContextError);
   }
-  // The SSL object owns both buffers from here. Until the end of input is
-  // marked, an empty input buffer means "more may come".
+  // The SSL object owns its two ends from here; network_ stays ours. Until
+  // the end of input is marked, an empty input means "more may come".
   api.SSL_set_bio(ssl_, input_, output_);
   if (api.SSL_set_ex_data(ssl_, kAppDataSlot, this) <= 0) {
     api.SSL_free(ssl_);
@@ -90,6 +96,7 @@ TNetSSLSocket::~TNetSSLSocket() {
   api.SSL_set_shutdown(ssl_, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
   api.ERR_clear_error();
   api.SSL_free(ssl_);
+  api.BIO_free(network_);
 }
 
 void TNetSSLSocket::SendGoodbye() {
@@ -176,12 +183,13 @@ std::string TNetSSLSocket::FailureReason(int result) const {
 
 int TNetSSLSocket::Receive(char* buffer, int length, int timeoutMs) {
   const auto& api = Api();
+  outcomeWaiting_ = false;
   for (;;) {
     api.ERR_clear_error();
     int result = api.SSL_read(ssl_, buffer, length);
     if (result > 0) {
       answered_ = true;
-      return result;
+      return result + ReadBuffered(buffer + result, length - result);
     }
     int error = api.SSL_get_error(ssl_, result);
     if (error == SSL_ERROR_ZERO_RETURN) return 0;  // the peer's close_notify: a clean end
@@ -211,6 +219,23 @@ int TNetSSLSocket::Receive(char* buffer, int length, int timeoutMs) {
   }
 }
 
+int TNetSSLSocket::ReadBuffered(char* buffer, int length) {
+  const auto& api = Api();
+  int total = 0;
+  while (total < length && HasPendingData()) {
+    api.ERR_clear_error();
+    const int result = api.SSL_read(ssl_, buffer + total, length - total);
+    if (result <= 0) {
+      // The goodbye or a failure is met again by the next call, which must
+      // not wait on the socket for it: OpenSSL has read it already.
+      outcomeWaiting_ = api.SSL_get_error(ssl_, result) != SSL_ERROR_WANT_READ;
+      break;
+    }
+    total += result;
+  }
+  return total;
+}
+
 int TNetSSLSocket::Send(const char* buffer, int length, int timeoutMs) {
   const auto& api = Api();
   api.ERR_clear_error();
@@ -228,18 +253,23 @@ int TNetSSLSocket::Send(const char* buffer, int length, int timeoutMs) {
 
 bool TNetSSLSocket::HasPendingData() const {
   const auto& api = Api();
-  return api.SSL_pending(ssl_) > 0 || api.BIO_ctrl_pending(input_) > 0;
+  return outcomeWaiting_ || api.SSL_pending(ssl_) > 0 || api.BIO_ctrl_pending(input_) > 0;
 }
 
 TNetSSLSocket::Fill TNetSSLSocket::FillInput(int timeoutMs) {
   if (peerClosed_) return Fill::PeerClosed;
   if (!socket_.HandleAllocated() || socket_.Interrupted()) return Fill::Aborted;
   if (!socket_.Readable(timeoutMs)) return Fill::TimedOut;
-  char chunk[kChunk];
-  int count = socket_.Recv(chunk, sizeof chunk);
+  const auto& api = Api();
+  char* room = nullptr;
+  // OpenSSL asks for more only after it took every whole record: the ring
+  // always has room then.
+  const int space = api.BIO_nwrite0(network_, &room);
+  if (space <= 0) throw ENetOSSLReadError(Format(RSOSSLReadError, RSOSSLNoReason));
+  int count = socket_.Recv(room, space);
   if (socket_.Interrupted()) return Fill::Aborted;
   if (count > 0) {
-    Api().BIO_write(input_, chunk, count);
+    api.BIO_nwrite(network_, &room, count);
     return Fill::Data;
   }
   if (!socket_.HandleAllocated()) return Fill::Aborted;
@@ -255,7 +285,7 @@ TNetSSLSocket::Fill TNetSSLSocket::FillInput(int timeoutMs) {
 void TNetSSLSocket::MarkEndOfInput() {
   // From now on an empty input buffer is the end, which OpenSSL reports as
   // an unexpected end unless the peer said goodbye first.
-  Api().BIO_ctrl(input_, BIO_C_SET_BUF_MEM_EOF_RETURN, 0, nullptr);
+  Api().BIO_ctrl(network_, BIO_C_SHUTDOWN_WR, 0, nullptr);
 }
 
 TNetSSLSocket::Flush TNetSSLSocket::FlushOutput(int timeoutMs) {

@@ -81,15 +81,24 @@ class TNetSSLSocket {
   void RunHandshake(Handshake kind, int timeoutMs);
   [[nodiscard]] std::string FailureReason(int result) const;
   Fill FillInput(int timeoutMs);
+  // Records already received, decrypted into the rest of the caller's
+  // buffer without waiting: one call per record would cost a pass through
+  // every layer above per 16 KiB.
+  int ReadBuffered(char* buffer, int length);
   void MarkEndOfInput();
   [[nodiscard]] Flush FlushOutput(int timeoutMs);
 
   TNetSSLSocketOwner& owner_;
   TNetSocketHandle& socket_;
   ssl_st* ssl_ = nullptr;
+  // What OpenSSL reads: one end of a buffer pair whose other end, network_,
+  // the socket's bytes are received straight into.
   bio_st* input_ = nullptr;
+  bio_st* network_ = nullptr;
   bio_st* output_ = nullptr;
   bool peerClosed_ = false;
+  // ReadBuffered met the goodbye or a failure, which the next Receive reports.
+  bool outcomeWaiting_ = false;
   // Application data arrived since the last send.
   bool answered_ = false;
 };
