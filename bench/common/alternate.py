@@ -10,6 +10,7 @@ same core, without a shell: first one unrecorded warm-up each, then ours and
 the peer in turn (ours, peer, ours, peer...) for N rounds. A process reports
 its own time, which KIND says how to read from its standard output:
   seconds       the first number of the last line
+  bytes         the same, a size rather than a time
   median-lines  the median of the first number of every line
   gbench        Google Benchmark's JSON (the flag is added): CPU time per iteration
 The row keeps each contender's median time, the median of the per-round
@@ -38,7 +39,7 @@ def fail(message):
 def read_figure(kind, output, command):
     lines = [line.split() for line in output.splitlines() if line.strip()]
     try:
-        if kind == "seconds":
+        if kind in ("seconds", "bytes"):
             return float(lines[-1][0])
         if kind == "median-lines":
             return statistics.median(float(line[0]) for line in lines)
@@ -94,6 +95,7 @@ def run(args):
         "peer": args.peer[0] if args.peer else "", "peer_s": statistics.median(times[1]) if args.peer else None,
         "peer_kib": peaks[1] if args.peer else None,
         "ratio": ratio, "low": low, "high": high, "rounds": args.rounds,
+        "unit": "bytes" if args.figure == "bytes" else "s",
         "load_low": min(loads), "load_high": max(loads),
     }
     with open(args.results, "a") as f:
@@ -113,15 +115,20 @@ def memory(kib):
     return "%.1f MiB" % (kib / 1024)
 
 
+def size(count):
+    return "%.1f KiB" % (count / 1024)
+
+
 def format_row(row):
-    ours = "%s %s, %s" % (row["ours"], duration(row["ours_s"]), memory(row["ours_kib"]))
+    figure = size if row.get("unit") == "bytes" else duration
+    ours = "%s %s, %s" % (row["ours"], figure(row["ours_s"]), memory(row["ours_kib"]))
     if row["peer"]:
-        peer = "%s %s, %s" % (row["peer"], duration(row["peer_s"]), memory(row["peer_kib"]))
+        peer = "%s %s, %s" % (row["peer"], figure(row["peer_s"]), memory(row["peer_kib"]))
         ratio = "%.2f" % row["ratio"]
         spread = "%.2f-%.2f" % (row["low"], row["high"])
     else:
         peer, ratio = "none", "-"
-        spread = "%s-%s" % (duration(row["low"]), duration(row["high"]))
+        spread = "%s-%s" % (figure(row["low"]), figure(row["high"]))
     load = "%.1f-%.1f" % (row["load_low"], row["load_high"])
     return "| %s | %s | %s | %s | %s | %d | %s |" % (row["work"], ours, peer, ratio, spread, row["rounds"], load)
 
@@ -144,7 +151,7 @@ def main():
     one.add_argument("--work", required=True)
     one.add_argument("--rounds", type=int, default=5)
     one.add_argument("--core", default=str(os.cpu_count() - 1))
-    one.add_argument("--figure", choices=["seconds", "median-lines", "gbench"], required=True)
+    one.add_argument("--figure", choices=["seconds", "bytes", "median-lines", "gbench"], required=True)
     one.add_argument("--ours", nargs=2, metavar=("NAME", "COMMAND"), required=True)
     one.add_argument("--peer", nargs=2, metavar=("NAME", "COMMAND"))
     show = commands.add_parser("table")

@@ -36,5 +36,5 @@ compare --work "Print(1, 100) of the 4N page: seconds per page (its peak beside 
 compare --work "Print(1, 1000) of the 4N page: seconds per page" \
   --figure seconds --ours "THTMLViewer.Print" "$program print $work/4n.html 1 1000 $work/ours.pdf"
 compare --work "PrintPreview of the 4N page: bytes held per page" \
-  --figure seconds --ours "TMetaFilePrinter" "$program preview $work/4n.html"
+  --figure bytes --ours "TMetaFilePrinter" "$program preview $work/4n.html"
 print_table
