@@ -84,6 +84,7 @@ TNetSSLSocket::TNetSSLSocket(TNetSSLSocketOwner& owner, const TNetSSLContext& co
   api.SSL_set_bio(ssl_, input_, output_);
   if (api.SSL_set_ex_data(ssl_, kAppDataSlot, this) <= 0) {
     api.SSL_free(ssl_);
+    api.BIO_free(network_);
     throw ENetOSSLDataBindingError(RSOSSLDataBindingError);
   }
   if (owner_.WantsStatusInfo()) api.SSL_set_info_callback(ssl_, InfoCallback);
