@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <utility>
 
 #include "net/net_messages.h"
 #include "net/openssl_binding.h"
@@ -184,7 +186,8 @@ std::string TNetSSLSocket::FailureReason(int result) const {
 
 int TNetSSLSocket::Receive(char* buffer, int length, int timeoutMs) {
   const auto& api = Api();
-  outcomeWaiting_ = false;
+  goodbyeRead_ = false;
+  if (heldFailure_) std::rethrow_exception(std::exchange(heldFailure_, nullptr));
   for (;;) {
     api.ERR_clear_error();
     int result = api.SSL_read(ssl_, buffer, length);
@@ -194,12 +197,7 @@ int TNetSSLSocket::Receive(char* buffer, int length, int timeoutMs) {
     }
     int error = api.SSL_get_error(ssl_, result);
     if (error == SSL_ERROR_ZERO_RETURN) return 0;  // the peer's close_notify: a clean end
-    if (error != SSL_ERROR_WANT_READ) {
-      std::string reason = Format(RSOSSLReadError, FailureReason(result));
-      // Everything that came was read, then the plain close without a goodbye.
-      if (peerClosed_ && api.BIO_ctrl_pending(input_) == 0) throw ENetOSSLConnectionCut(reason);
-      throw ENetOSSLReadError(reason);
-    }
+    if (error != SSL_ERROR_WANT_READ) std::rethrow_exception(ReadFailure(result));
     // Post-handshake messages (a key update) may need an answer.
     const int flushMs = timeoutMs == kNoTimeLimit ? kNoTimeLimit : std::max(timeoutMs, kWaitSliceMs);
     if (FlushOutput(flushMs) != Flush::Done) return 0;
@@ -227,14 +225,26 @@ int TNetSSLSocket::ReadBuffered(char* buffer, int length) {
     api.ERR_clear_error();
     const int result = api.SSL_read(ssl_, buffer + total, length - total);
     if (result <= 0) {
-      // The goodbye or a failure is met again by the next call, which must
-      // not wait on the socket for it: OpenSSL has read it already.
-      outcomeWaiting_ = api.SSL_get_error(ssl_, result) != SSL_ERROR_WANT_READ;
+      // The goodbye or a failure goes to the next call, which must not wait
+      // on the socket for it: OpenSSL has read it already. A failure is kept
+      // with its reason, which OpenSSL does not give twice.
+      const int error = api.SSL_get_error(ssl_, result);
+      goodbyeRead_ = error == SSL_ERROR_ZERO_RETURN;
+      if (!goodbyeRead_ && error != SSL_ERROR_WANT_READ) heldFailure_ = ReadFailure(result);
       break;
     }
     total += result;
   }
   return total;
+}
+
+std::exception_ptr TNetSSLSocket::ReadFailure(int result) const {
+  std::string reason = Format(RSOSSLReadError, FailureReason(result));
+  // Everything that came was read, then the plain close without a goodbye.
+  if (peerClosed_ && Api().BIO_ctrl_pending(input_) == 0) {
+    return std::make_exception_ptr(ENetOSSLConnectionCut(reason));
+  }
+  return std::make_exception_ptr(ENetOSSLReadError(reason));
 }
 
 int TNetSSLSocket::Send(const char* buffer, int length, int timeoutMs) {
@@ -254,7 +264,7 @@ int TNetSSLSocket::Send(const char* buffer, int length, int timeoutMs) {
 
 bool TNetSSLSocket::HasPendingData() const {
   const auto& api = Api();
-  return outcomeWaiting_ || api.SSL_pending(ssl_) > 0 || api.BIO_ctrl_pending(input_) > 0;
+  return goodbyeRead_ || heldFailure_ != nullptr || api.SSL_pending(ssl_) > 0 || api.BIO_ctrl_pending(input_) > 0;
 }
 
 TNetSSLSocket::Fill TNetSSLSocket::FillInput(int timeoutMs) {

@@ -6,6 +6,7 @@
 // handshake or read never blocks inside OpenSSL, a close from elsewhere
 // wakes it, and the anti-freeze gets its turns.
 
+#include <exception>
 #include <string>
 
 #include "net/net_exception.h"
@@ -85,6 +86,8 @@ class TNetSSLSocket {
   // buffer without waiting: one call per record would cost a pass through
   // every layer above per 16 KiB.
   int ReadBuffered(char* buffer, int length);
+  // The failure of a read that answered result, as the exception to raise.
+  [[nodiscard]] std::exception_ptr ReadFailure(int result) const;
   void MarkEndOfInput();
   [[nodiscard]] Flush FlushOutput(int timeoutMs);
 
@@ -97,8 +100,9 @@ class TNetSSLSocket {
   bio_st* network_ = nullptr;
   bio_st* output_ = nullptr;
   bool peerClosed_ = false;
-  // ReadBuffered met the goodbye or a failure, which the next Receive reports.
-  bool outcomeWaiting_ = false;
+  // What ReadBuffered met after data, for the next Receive to report.
+  bool goodbyeRead_ = false;
+  std::exception_ptr heldFailure_;
   // Application data arrived since the last send.
   bool answered_ = false;
 };

@@ -118,6 +118,27 @@ TEST_F(HttpsTransfer, ACloseWithoutGoodbyeInsideABodyIsAnError) {
   EXPECT_EQ(body.Bytes(), "partial");
 }
 
+// A forged record right behind a good one, likely taken in the same
+// receive: the good bytes are kept and the forgery fails the transfer with
+// OpenSSL's own reason.
+TEST_F(HttpsTransfer, AForgedRecordAfterGoodOnesFailsWithItsReason) {
+  TlsScriptedPeer peer(Certificates().goodCert, Certificates().goodKey, [](TNetConnectionInterceptOpenSSL& tls) {
+    TlsScriptedPeer::ReadHead(tls);
+    TlsScriptedPeer::SendAll(tls, "HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nfirst");
+    const std::string forged = std::string("\x17\x03\x03\x00\x20", 5) + std::string(32, 'x');
+    tls.Socket()->SendSome(forged.data(), static_cast<int>(forged.size()), 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  });
+  TMemoryStream body;
+  try {
+    http_.Get("https://127.0.0.1:" + std::to_string(peer.Port()) + "/", &body);
+    FAIL() << "a forged record passed";
+  } catch (const ENetOSSLReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("decrypt"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(body.Bytes(), "first");
+}
+
 // nginx and others may drop an idle kept connection without a goodbye: the
 // next request finds it closed before any answer and starts afresh.
 TEST_F(HttpsTransfer, AKeptConnectionDroppedWithoutGoodbyeIsRetried) {
