@@ -1,13 +1,17 @@
 #include "tests/support/loopback_port.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <string>
 
 namespace lark::test {
 namespace {
@@ -22,6 +26,21 @@ bool Bindable(int port) {
   const bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(probe);
   return free;
+}
+
+// Claims the port for this process among the test processes running side
+// by side, until it exits: two that picked the same port before either
+// server bound it would otherwise both see "a server answers there" and one
+// would talk to the other's server. The lock goes with the process.
+bool Claim(int port) {
+  const std::string folder = "/tmp/lark-test-ports";
+  mkdir(folder.c_str(), 01777);
+  const std::string path = folder + "/" + std::to_string(port);
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) return true;  // no claims here: the bind check alone decides
+  if (flock(file, LOCK_EX | LOCK_NB) == 0) return true;  // held open until exit
+  close(file);
+  return false;
 }
 
 // The lowest port the system hands out to outgoing connections.
@@ -43,7 +62,7 @@ int FreePort() {
   std::uniform_int_distribution<int> pick(10000, high > 10000 ? high : 10001);
   for (int attempt = 0; attempt < 200; ++attempt) {
     const int port = pick(random);
-    if (Bindable(port)) return port;
+    if (Bindable(port) && Claim(port)) return port;
   }
   return 0;  // the peer fails to start and says so
 }
