@@ -167,8 +167,13 @@ TEST_F(LarkspanInput, AnAddressTypedAndEnterLoadsItAndJoinsTheHistory) {
 // no click in between.
 TEST_F(LarkspanInput, F11EntersAndLeavesFullScreen) {
   StartOn("long.html", LongPage());
+  const std::string mainWindow = program->Xdotool("getactivewindow");
   Keys("F11");
   EXPECT_TRUE(WaitFor([&] { return program->Command("showing frmFullScreen").Text() == "yes"; }, 10000));
+  // As a person presses F11 again once the full-screen window is in front:
+  // a key sent while the window manager still moves the focus goes nowhere.
+  ASSERT_TRUE(WaitFor([&] { return program->Xdotool("getactivewindow") != mainWindow; }, 10000))
+      << program->Xdotool("getactivewindow getwindowname");
   Keys("F11");
   EXPECT_TRUE(WaitFor([&] { return program->Command("showing frmFullScreen").Text() != "yes"; }, 10000));
   EXPECT_EQ(program->Command("showing FrameBrowser").Text(), "yes");
