@@ -64,15 +64,13 @@ bool WorkQueued() {
   return !queue.messages.empty();
 }
 
-void SleepUntilWoken() {
+}  // namespace
+
+void WaitMessage() {
   auto* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher || InPaint() || !IsGuiThread() || WorkQueued()) return;
   dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
 }
-
-}  // namespace
-
-void WaitMessage() { SleepUntilWoken(); }
 
 void WaitMessageTimeout(unsigned timeoutMs) {
   TMsg msg;
@@ -80,7 +78,7 @@ void WaitMessageTimeout(unsigned timeoutMs) {
   QTimer wake;  // ends the wait when nothing else does
   wake.setSingleShot(true);
   wake.start(static_cast<int>(timeoutMs));
-  SleepUntilWoken();
+  WaitMessage();
 }
 
 void EnqueueMessage(const TMsg& msg) {
