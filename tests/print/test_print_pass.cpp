@@ -160,13 +160,13 @@ TEST_F(PrintPassTest, ProseWrapsWithinThePageBesideAPreformattedLineWiderThanIt)
 
 // Tables wrap to the paper as text does: a table as wide as a window wider
 // than the paper, laid out there first, prints every cell within the
-// margins. One whose narrowest layout is wider than the paper runs past the
+// margins, and nothing is cut. One whose narrowest layout is wider than the paper runs past the
 // right margin, and the print log says its right side is cut.
 TEST_F(PrintPassTest, TablesAreLaidOutForThePaperAndCutOnlyWhenTheyCannotFit) {
   viewer->SetBounds(0, 0, 1400, 300);
   std::string cells;
   for (int i = 0; i < 6; ++i) cells += "<td>Cell " + std::to_string(i) + " holds a few words that wrap</td>";
-  Load("<table width=\"100%\" border=1><tr>" + cells + "</tr></table>");
+  Load("<table width=\"100%\" border=1><tr>" + cells + "</tr></table><page>After a page break");
   testing::internal::CaptureStderr();
   viewer->Print(1, 10);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
