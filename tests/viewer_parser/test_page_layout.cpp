@@ -122,6 +122,21 @@ TEST(PageLayout, ZeroWidthSpacesTakeNoWidthAndLetLongNamesBreak) {
   EXPECT_EQ(hinted.SectionWith("ARRAY_")->Lines().size(), 3u);
 }
 
+// A window made narrower lays a table of the page's width out again at the
+// new width, a nested one included, rather than at the width of the last
+// layout.
+TEST(PageLayout, TablesOfThePagesWidthFollowTheWindowWhenItNarrows) {
+  std::string cells;
+  for (int i = 0; i < 6; ++i) cells += "<td>Cell " + std::to_string(i) + " holds a few words</td>";
+  ParsedPage page("<table width=\"100%\"><tr>" + cells + "<td><table width=\"100%\"><tr>" + cells +
+                  "</tr></table></td></tr></table>");
+  int wide = 0, narrow = 0;
+  LayOut(page, 1400, &wide);
+  LayOut(page, 700, &narrow);
+  EXPECT_EQ(wide, 1400);
+  EXPECT_EQ(narrow, 700);
+}
+
 TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
   ParsedPage page(
       "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"
