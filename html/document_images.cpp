@@ -128,12 +128,15 @@ TCachedImage TSectionList::GetTheBitmap(const std::string& url, TTransparency& t
     }
     return {item.MImage.get(), item.MGif.get(), item.Mask.get()};
   }
+  if (failedImages_.count(key) != 0) return {};
+  TCachedImage image;
   try {
-    return Fetch(url, key, transparent, delay);
+    image = Fetch(url, key, transparent, delay);
   } catch (const std::exception&) {
     // A picture that cannot be read is no picture; the image shows its error look.
-    return {};
   }
+  if (!image && !delay) failedImages_.insert(key);
+  return image;
 }
 
 void TMissingImageList::Add(const std::string& key, TObject* object) {
@@ -189,6 +192,8 @@ void TSectionList::InsertImage(const std::string& src, TMemoryStream& stream, bo
     if (decoded.Bitmap || decoded.Gif) {
       CacheDecoded(cache, key, std::move(decoded));
       cache.DecUsage(key);  // the waiting objects take their own holds
+    } else {
+      failedImages_.insert(key);  // what waits for it must not ask for it again
     }
   }
   if (key == missingBackground_) {

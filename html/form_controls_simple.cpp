@@ -136,7 +136,7 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList& masterList, const TAt
 
 void TButtonFormControlObj::TakeButtonElement(const std::string& label) {
   if (Which == Plain && !hasType_) Which = Submit;
-  if (!label.empty()) Button().SetCaption(ToWidget(label));
+  Button().SetCaption(ToWidget(label));
 }
 
 TButton& TButtonFormControlObj::Button() const { return static_cast<TButton&>(*GetControl()); }

@@ -41,7 +41,7 @@ class TButtonFormControlObj : public THtmlFormControl {
   enum TWhich { Submit, Reset, Plain };
   TButtonFormControlObj(TSectionList& masterList, const TAttributeList& attributes, int codePage);
   // A BUTTON element rather than an INPUT: it submits unless its TYPE says
-  // otherwise, and shows its content as its caption.
+  // otherwise, and shows its content as its caption, empty or not.
   void TakeButtonElement(const std::string& label);
   void SetHeightWidth(TCanvas& canvas) override;
   void Draw(TCanvas& canvas, int x1, int y1) override;

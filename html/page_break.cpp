@@ -11,6 +11,16 @@ std::unique_ptr<TSectionBase> TPage::CreateCopy(TSectionList* masterList) const 
   return std::make_unique<TPage>(masterList, *this);
 }
 
+// It shows nothing, so it asks for no width: the whole width of the page
+// around it, margins included, would widen the page past its window or
+// paper.
+int TPage::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWidth, int aHeight, IndentManager& iMgr,
+                     int& maxWidth, int& curs) {
+  const int height = TSectionBase::DrawLogic(canvas, x, y, xRef, yRef, aWidth, aHeight, iMgr, maxWidth, curs);
+  maxWidth = 0;
+  return height;
+}
+
 int TPage::Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int x, int xRef, int yRef) {
   TSectionList& list = *ParentSectionList;
   if (list.IsCopy) {

@@ -12,6 +12,8 @@ class TPage : public TSectionBase {
  public:
   using TSectionBase::TSectionBase;
   [[nodiscard]] std::unique_ptr<TSectionBase> CreateCopy(TSectionList* masterList) const override;
+  int DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWidth, int aHeight, IndentManager& iMgr,
+                int& maxWidth, int& curs) override;
   int Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int x, int xRef, int yRef) override;
 };
 

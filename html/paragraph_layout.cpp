@@ -26,6 +26,13 @@ constexpr std::array<bool, 256> kWordEnds = [] {
 }();
 bool EndsWord(char c) { return kWordEnds[static_cast<unsigned char>(c)]; }
 
+// The last byte of a zero-width space (U+200B in UTF-8): a hint where a
+// long name may break, after it, as after a hyphen, at no width.
+bool EndsZeroWidthSpace(const std::string& text, int i) {
+  return i >= 2 && text[static_cast<std::size_t>(i)] == '\x8B' && text[static_cast<std::size_t>(i) - 1] == '\x80' &&
+         text[static_cast<std::size_t>(i) - 2] == '\xE2';
+}
+
 }  // namespace
 
 void TSection::ForgetMeasurements() {
@@ -253,7 +260,8 @@ int TSectionLayout::CountForLine(int start, int left, int right, int& maxWidth, 
   if (s_.Buff[next] == ' ' && !s_.NoBreakAt(next)) return SkipBlanks(next) - start;
   if (IsObjectOrMarker(s_.Buff[next]) && !s_.NoBreakAt(next)) return n;
   for (int i = last; i >= start; --i)
-    if (IsWordBreakChar(s_.Buff[i]) && !s_.NoBreakAt(i)) return SkipBlanks(i + 1) - start;
+    if ((IsWordBreakChar(s_.Buff[i]) || EndsZeroWidthSpace(s_.Buff, i)) && !s_.NoBreakAt(i))
+      return SkipBlanks(i + 1) - start;
 
   if (iMgr_.GetNextWiderY(curY_) > curY_) {
     retryLower = true;
@@ -270,7 +278,7 @@ int TSectionLayout::OverflowingWord(int start, int from, int left, int& maxWidth
   int end = from;
   while (end < len) {
     const char c = s_.Buff[end];
-    if ((c == '-' || c == '?') && !s_.NoBreakAt(end)) {
+    if ((c == '-' || c == '?' || EndsZeroWidthSpace(s_.Buff, end)) && !s_.NoBreakAt(end)) {
       ++end;
       break;
     }
@@ -551,12 +559,18 @@ void TSection::MinMaxWidth(TCanvas& canvas, int& min, int& max) {
   int i = 0;
   while (i < Len) {
     int end = i;
+    bool hinted = false;  // the word ends after a zero-width space, the next one right there
     if (DoubleByte)
       end = NextCharStart(i);
     else
-      while (end < Len && !(EndsWord(Buff[end]) && !NoBreakAt(end))) ++end;
+      while (end < Len && !(EndsWord(Buff[end]) && !NoBreakAt(end))) {
+        hinted = EndsZeroWidthSpace(Buff, end) && !NoBreakAt(end);
+        ++end;
+        if (hinted) break;
+      }
     widestWord = std::max(widestWord, extents_[static_cast<std::size_t>(end)] - extents_[static_cast<std::size_t>(i)]);
     i = end;
+    if (hinted) continue;
     while (i < Len && (Buff[i] == kObjectChar || Buff[i] == kBreakChar || Buff[i] == ' ' || Buff[i] == '-' ||
                        Buff[i] == '?'))
       ++i;

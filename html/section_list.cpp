@@ -67,6 +67,7 @@ void TSectionList::Clear() {
   SelB = SelE = 0;
   MapList.Clear();
   MissingImages.clear();
+  failedImages_.clear();
   LinkList.clear();
   ActiveLink = ActiveImage = nullptr;
   PanelList.clear();

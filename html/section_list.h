@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,8 @@ class TSectionList : public TCell, public TTextPositionLocator {
 
   // The picture of `url`, from the cache or fetched once (through the
   // bitmap or image request hook, else as a file) and cached under its key.
+  // A key that gave no picture (refused, missing or unreadable) is not asked
+  // for again while this document lasts.
   // transparent: in, trCorner asks for a corner mask; out, the kind the
   // picture brings. delay: the application will deliver it later.
   [[nodiscard]] TCachedImage GetTheBitmap(const std::string& url, TTransparency& transparent, bool& fromCache,
@@ -294,6 +297,7 @@ class TSectionList : public TCell, public TTextPositionLocator {
   std::unique_ptr<TBitmap> backgroundFrame_;  // frame 1 of an animated background
   std::string backgroundKey_;  // the cache key the background holds
   std::string missingBackground_;  // the key of a background still to come
+  std::unordered_set<std::string> failedImages_;  // keys that gave no picture
 };
 
 }  // namespace lark

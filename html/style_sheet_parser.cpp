@@ -94,15 +94,22 @@ constexpr int kMaxMediaDepth = 8;
   };
 }
 
+// Where a sheet ends. A STYLE element's ends at "<" as well, so that a
+// broken sheet never runs past its end tag; a fetched sheet has no end tag
+// to run past and is read to its end, "<" in a comment or a value included.
+enum class TSheetEnd { AtTag, AtEndOfText };
+
 // The characters of a sheet: one character of push-back, CR read as a blank,
-// comments skipped. A comment ends at "*/", or at "<" or the end of input,
-// which then end the sheet too.
+// comments skipped. A comment ends at "*/", or where the sheet ends.
 class TSheetReader {
  public:
   // Reading starts on a blank, with the caller's character to come next.
-  TSheetReader(const TCharSource& source, int callersChar) : source_(source), pushed_(callersChar) {}
+  TSheetReader(const TCharSource& source, int callersChar, TSheetEnd end)
+      : source_(source), pushed_(callersChar), end_(end) {}
 
   [[nodiscard]] int Ch() const { return ch_; }
+  [[nodiscard]] bool EndsAtTag() const { return end_ == TSheetEnd::AtTag; }
+  [[nodiscard]] bool AtEnd() const { return IsEnd(ch_); }
   void Next() {
     for (;;) {
       ch_ = Take();
@@ -146,11 +153,12 @@ class TSheetReader {
     const int c = TakeRaw();
     return c == CR ? ' ' : c;
   }
-  // False when the comment ran into "<" or the end (then the current one).
+  [[nodiscard]] bool IsEnd(int c) const { return c == EofChar || (c == '<' && EndsAtTag()); }
+  // False when the comment ran into the sheet's end (then the current one).
   bool SkipCommentBody() {
     for (int previous = 0;;) {
       const int c = Take();
-      if (c == EofChar || c == '<') {
+      if (IsEnd(c)) {
         ch_ = c;
         return false;
       }
@@ -161,6 +169,7 @@ class TSheetReader {
 
   const TCharSource& source_;
   int pushed_;
+  const TSheetEnd end_;
   int ch_ = ' ';
 };
 
@@ -219,10 +228,10 @@ class TDeclarationList {
 
 class TSheetParser {
  public:
-  TSheetParser(TStyleList& styles, const TCharSource& source, int callersChar, std::string base)
-      : styles_(styles), reader_(source, callersChar), base_(std::move(base)) {}
+  TSheetParser(TStyleList& styles, const TCharSource& source, int callersChar, TSheetEnd end, std::string base)
+      : styles_(styles), reader_(source, callersChar, end), base_(std::move(base)) {}
 
-  // Reads rules until "<" or the end; returns the character it stopped at.
+  // Reads rules until the sheet's end; returns the character it stopped at.
   int Parse() {
     if (!SkipOpening()) return reader_.Ch();
     ReadRules(0);
@@ -230,7 +239,7 @@ class TSheetParser {
   }
 
  private:
-  [[nodiscard]] bool AtEnd() const { return reader_.Ch() == '<' || reader_.Ch() == EofChar; }
+  [[nodiscard]] bool AtEnd() const { return reader_.AtEnd(); }
   [[nodiscard]] bool AtBlockOrEnd() const { return reader_.Ch() == '{' || AtEnd(); }
 
   // Passes the ">" of the STYLE tag and an HTML comment opener, "<!--".
@@ -238,14 +247,20 @@ class TSheetParser {
   bool SkipOpening() {
     for (;;) {
       const int c = reader_.Ch();
-      if (c == '<') {
+      if (c == '<' && reader_.EndsAtTag()) {
         if (!reader_.OpensHtmlComment()) return false;
-      } else if (c == ' ' || c == '!' || c == '-' || c == '>') {
+      } else if (IsBetweenRules(c) || c == '!') {
         reader_.Next();
       } else {
         return true;
       }
     }
+  }
+
+  // What lies between rules and is passed over: blanks and the HTML comment
+  // markers "-->" and, in a fetched sheet, where "<" is no end, "<!--".
+  [[nodiscard]] bool IsBetweenRules(int c) const {
+    return c == ' ' || c == '-' || c == '>' || (!reader_.EndsAtTag() && (c == '<' || c == '!'));
   }
 
   // Rules up to "<" or the end, and inside an "@media" block up to its "}"
@@ -262,8 +277,7 @@ class TSheetParser {
         reader_.Next();  // a stray "}" closes nothing and takes no rule with it
       else
         ReadRule();
-      // A trailing HTML comment closer, "-->".
-      while (reader_.Ch() == ' ' || reader_.Ch() == '-' || reader_.Ch() == '>') reader_.Next();
+      while (IsBetweenRules(reader_.Ch())) reader_.Next();
     }
   }
 
@@ -297,19 +311,9 @@ class TSheetParser {
     }
   }
 
-  // "@media" whose list holds "screen" or "all" (after an "only") with no
-  // condition: the rules that apply to a screen of any size.
   static bool IsScreenMedia(const std::string& prelude) {
-    const std::string text = LowerCase(prelude);
-    if (!text.starts_with("@media")) return false;
-    for (std::size_t from = 6; from <= text.size();) {
-      const std::size_t comma = std::min(text.find(',', from), text.size());
-      std::string query = Trim(std::string_view(text).substr(from, comma - from));
-      if (query.starts_with("only ")) query = Trim(query.substr(5));
-      if (query == "screen" || query == "all") return true;
-      from = comma + 1;
-    }
-    return false;
+    constexpr std::string_view kMedia = "@media";
+    return StartsText(kMedia, prelude) && MediaListIncludesScreen(std::string_view(prelude).substr(kMedia.size()));
   }
 
   void ReadRule() {
@@ -448,12 +452,25 @@ class TSheetParser {
 }  // namespace
 
 void ParseStyleSheet(TStyleList& StyleList, int& Ch, const TCharSource& GetChar, const std::string& Base) {
-  Ch = TSheetParser(StyleList, GetChar, Ch, Base).Parse();
+  Ch = TSheetParser(StyleList, GetChar, Ch, TSheetEnd::AtTag, Base).Parse();
 }
 
 void ParseLinkedStyleSheet(TStyleList& StyleList, std::string_view Text, const std::string& Address) {
-  int ch = ' ';
-  ParseStyleSheet(StyleList, ch, LinkedSheetSource(Text), Address);
+  TSheetParser(StyleList, LinkedSheetSource(Text), ' ', TSheetEnd::AtEndOfText, Address).Parse();
+}
+
+bool MediaListIncludesScreen(std::string_view mediaList) {
+  std::string text = LowerCase(mediaList);
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+  if (Trim(text).empty()) return true;
+  for (std::size_t from = 0; from <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    std::string query = Trim(std::string_view(text).substr(from, comma - from));
+    if (query.starts_with("only ")) query = Trim(query.substr(5));
+    if (query == "screen" || query == "all") return true;
+    from = comma + 1;
+  }
+  return false;
 }
 
 void ParseStyleAttribute(const std::string& Text, TProperties& Props) {

@@ -23,8 +23,15 @@ constexpr std::size_t MaxStyleRules = 10'000;
 // character this reader does not understand (">", "+", "~", "[", "*" ...)
 // drops its whole rule.
 void ParseStyleSheet(TStyleList& StyleList, int& Ch, const TCharSource& GetChar, const std::string& Base);
-// A fetched sheet (LINK): its line ends read as blanks.
+// A fetched sheet (LINK), read to its end: "<" ends only a STYLE element's
+// sheet. Its line ends read as blanks.
 void ParseLinkedStyleSheet(TStyleList& StyleList, std::string_view Text, const std::string& Address);
+
+// True when a media list (an "@media" rule's, or a LINK's or STYLE's MEDIA
+// attribute) takes in the screen: one of its comma-separated queries is
+// "screen" or "all", with or without "only", any case, with no condition.
+// An empty list means all media.
+[[nodiscard]] bool MediaListIncludesScreen(std::string_view mediaList);
 
 // The declarations of a STYLE attribute into `Props`. Names and keywords are
 // read without case; quoted text and url() addresses keep theirs.

@@ -105,7 +105,7 @@ enum Symb : std::uint8_t {
   LoopSy = 166, OnClickSy = 167, NoShadeSy = 169, HttpEqSy = 171, ContentSy = 172,
   EncTypeSy = 173, VLinkSy = 174, OLinkSy = 175, ActiveSy = 176, ClassSy = 181,
   IDSy = 182, RelSy = 188, RevSy = 189, NoWrapSy = 190, BorderColorLightSy = 191,
-  BorderColorDarkSy = 192, CharSetSy = 193, RatioSy = 194,
+  BorderColorDarkSy = 192, CharSetSy = 193, RatioSy = 194, MediaSy = 197,
 };
 
 }  // namespace lark

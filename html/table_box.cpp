@@ -106,6 +106,7 @@ int TTableBlock::FindWidth(TCanvas& canvas, int aWidth, int, int aHeight) {
     if (m[static_cast<std::size_t>(side)] == AutoValue) m[static_cast<std::size_t>(side)] = 0;
   const int bpw = BorderAndPaddingWidth();
   int min = 0, max = 0;
+  ForgetLastTableWidth();
   if (Table) Table->MinMaxWidth(canvas, min, max);
   // Thrown here, not by the table, so that the whole box goes with it.
   if (Table && Table->TooManyColumns()) throw EProcessError("Table has too many Columns");
@@ -150,7 +151,19 @@ int TTableBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, in
                            curs);
 }
 
+// The width the last layout gave the table answers that layout only. Left
+// in place, a percentage resolved for a wide window would read as a pixel
+// width, and the table would keep it at any narrower width, the printed
+// page's among them: minimum and maximum widths are asked without it, as at
+// the first layout.
+void TTableBlock::ForgetLastTableWidth() {
+  if (!Table) return;
+  Table->Width = 0;
+  Table->AsPercent = false;
+}
+
 void TTableBlock::MinMaxWidth(TCanvas& canvas, int& min, int& max) {
+  ForgetLastTableWidth();
   TBlock::MinMaxWidth(canvas, min, max);
   if (TableWidth > 0 && !AsPercent) {
     min = std::max(min, TableWidth);

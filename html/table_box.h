@@ -33,6 +33,7 @@ class TTableBlock : public TBlock {
 
  private:
   void ReadAttributes(const TAttributeList& attributes);
+  void ForgetLastTableWidth();
   bool sideMarginsSet_ = false;  // the style gives a left or right margin
 };
 

@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "images/bitmap_conversion.h"
+#include "images/color_reduction.h"
 #include "images/display_palette.h"
+#include "images/gif_lzw.h"
 #include "images/image_log.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi.h"
@@ -122,7 +124,7 @@ std::unique_ptr<TGIFImage> TGIFImage::CreateCopy(const TGIFImage& source) {
 
 void TGIFImage::LoadFromMemory(const uint8_t* data, size_t size, bool headerOnly) {
   HeaderOnly = headerOnly;
-  if (!ReadGIF(data, size)) throw EOutOfMemory("Out of memory");
+  if (!ReadGIF(data, size)) throw GIFException(kCorruptGIF);
 }
 
 void TGIFImage::LoadFromStream(TStream& stream, bool headerOnly) {

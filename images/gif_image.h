@@ -80,9 +80,9 @@ class TGIFImage {
   [[nodiscard]] static std::unique_ptr<TGIFImage> CreateCopy(const TGIFImage& source);
 
   // The GIF file from the stream's position, or from the file; a header-only
-  // load counts the frames and skips their pixels. Raises EOutOfMemory when
-  // the reader fails (and the file stream's error when the file cannot be
-  // opened).
+  // load counts the frames and skips their pixels. Raises GIFException
+  // "Corrupt GIF Image" when the data is no GIF or holds no image (and the
+  // file stream's error when the file cannot be opened).
   void LoadFromMemory(const uint8_t* data, size_t size, bool headerOnly = false);
   void LoadFromStream(TStream& stream, bool headerOnly = false);
   void LoadFromFile(const std::string& fileName, bool headerOnly = false);

@@ -10,7 +10,6 @@ namespace lark {
 namespace {
 
 constexpr int kMaxCodes = 4096;
-const char kCorrupt[] = "Corrupt GIF Image";
 
 // The rows in the order the data fills them.
 std::vector<int> RowOrder(int height, bool interlaced) {
@@ -164,7 +163,7 @@ void AddCode(std::array<uint16_t, kMaxCodes>& prefix, std::array<uint8_t, kMaxCo
 
 void DecodeLZW(int minimumCodeSize, const std::vector<uint8_t>& codes, bool interlaced, PixelImage& picture) {
   // Above 11 the first free code would lie beyond the 4096-entry tables.
-  if (minimumCodeSize < 1 || minimumCodeSize > 11) throw GIFException(kCorrupt);
+  if (minimumCodeSize < 1 || minimumCodeSize > 11) throw GIFException(kCorruptGIF);
   const int clearCode = 1 << minimumCodeSize;
   const int endCode = clearCode + 1;
   std::array<uint16_t, kMaxCodes> prefix{};
@@ -220,7 +219,7 @@ void DecodeLZW(int minimumCodeSize, const std::vector<uint8_t>& codes, bool inte
       code = oldCode;
     }
     while (code >= clearCode) {
-      if (depth >= kMaxCodes - 1) throw GIFException(kCorrupt);
+      if (depth >= kMaxCodes - 1) throw GIFException(kCorruptGIF);
       stack[depth++] = suffix[code];
       code = prefix[code];
     }

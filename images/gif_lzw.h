@@ -8,6 +8,9 @@
 
 namespace lark {
 
+// The decoder's text for data it cannot read as a GIF image.
+inline constexpr char kCorruptGIF[] = "Corrupt GIF Image";
+
 // Skips a run of data sub-blocks starting at `pos` (each a length byte and
 // that many bytes) up to and past the zero-length block, and returns the
 // bytes they carried. Stops at the end of the data when the terminator is

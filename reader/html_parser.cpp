@@ -442,10 +442,13 @@ void THtmlParser::DoCenter(const TSymbolSet& terminators) {
 
 // ---- head elements -------------------------------------------------------------
 
+// A sheet for other media (print, speech...) is neither fetched nor
+// applied: the document is laid out for the screen only.
 void THtmlParser::DoLink() {
   const std::string href = AttributeText(HrefSy);
   const std::string rel = LowerCase(AttributeText(RelSy)), rev = LowerCase(AttributeText(RevSy));
-  if (!href.empty() && (rel == "stylesheet" || rev == "stylesheet")) {
+  if (!href.empty() && (rel == "stylesheet" || rev == "stylesheet") &&
+      MediaListIncludesScreen(AttributeText(MediaSy))) {
     std::string text, address;
     try {
       if (hooks_.OnFetchStyleSheet) {
@@ -500,9 +503,16 @@ void THtmlParser::AssignCharSetName(const std::string& name, TProperties& props)
     props.AssignCharSet(charSet->CharSet);
 }
 
+// A STYLE for other media is read as any other, so that the reader goes on
+// where it would, into a sheet that is then thrown away.
 void THtmlParser::DoStyle() {
   int ch = reader_.Ch();
-  ParseStyleSheet(*list_.Styles, ch, reader_.StyleSheetSource(), "");
+  if (MediaListIncludesScreen(AttributeText(MediaSy))) {
+    ParseStyleSheet(*list_.Styles, ch, reader_.StyleSheetSource(), "");
+  } else {
+    TStyleList otherMedia;
+    ParseStyleSheet(otherMedia, ch, reader_.StyleSheetSource(), "");
+  }
   reader_.ResumeAfterStyleSheet(ch);
   NextSymbol();
 }

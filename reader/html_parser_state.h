@@ -180,8 +180,11 @@ class THtmlParser {
   THtmlFormControl* AddFormControl(Symb sy, int codePage);
   void PlaceFormControl(THtmlFormControl& control, int tagPosition, const TProperties& props);
   void DoSelectOptions(TSelectFormControlObj& control);
-  // BUTTON: a push button labelled with the element's text.
+  // BUTTON: a push button labelled with the element's text, or with the
+  // ALT text of the pictures it holds when it holds no text. One that is
+  // not displayed makes no control.
   void DoButton();
+  std::string ReadButtonCaption();
   void DoTextArea();
   void ReadTextAreaText(TTextAreaFormControlObj& control);
 

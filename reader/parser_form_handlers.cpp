@@ -114,15 +114,33 @@ void THtmlParser::DoButton() {
   const int tagPosition = reader_.TagPosition();
   EnsureSection();
   const TProperties& props = props_.PushNewProps("button", &Attributes());
-  auto* button = CreateFormControl<TButtonFormControlObj>(list_, FormForControl(), Attributes(), props.CodePage());
-  std::string label;
-  for (NextSymbol(); !kButtonEnds[Sy()]; NextSymbol())
-    if (Sy() == TextSymbol && label.size() < kMaxButtonLabel) label += reader_.Buff().GetString();
-  if (Sy() == ButtonEndSy) NextSymbol();
-  std::replace(label.begin(), label.end(), kNbspChar, ' ');
-  button->TakeButtonElement(Trim(label.substr(0, kMaxButtonLabel)));
-  PlaceFormControl(*button, tagPosition, props_.Top());
+  // Made before the content is read: the tag's attributes go with it.
+  TButtonFormControlObj* button =
+      props.DisplayNone()
+          ? nullptr
+          : CreateFormControl<TButtonFormControlObj>(list_, FormForControl(), Attributes(), props.CodePage());
+  const std::string caption = ReadButtonCaption();
+  if (button) {
+    button->TakeButtonElement(caption);
+    PlaceFormControl(*button, tagPosition, props_.Top());
+  }
   props_.PopAProp("button");
+}
+
+// The element's text; a button of pictures alone (IMG, or an inline SVG
+// without text) shows what their ALT texts say, and nothing when they say
+// nothing.
+std::string THtmlParser::ReadButtonCaption() {
+  std::string text, alt;
+  for (NextSymbol(); !kButtonEnds[Sy()]; NextSymbol()) {
+    if (Sy() == TextSymbol && text.size() < kMaxButtonLabel) text += reader_.Buff().GetString();
+    if (Sy() == ImageSy && alt.size() < kMaxButtonLabel) alt += " " + AttributeText(AltSy);
+  }
+  if (Sy() == ButtonEndSy) NextSymbol();
+  std::string caption = Trim(text);
+  if (caption.empty()) caption = Trim(alt);
+  std::replace(caption.begin(), caption.end(), kNbspChar, ' ');
+  return Trim(caption.substr(0, kMaxButtonLabel));
 }
 
 void THtmlParser::DoSelectOptions(TSelectFormControlObj& control) {

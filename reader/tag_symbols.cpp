@@ -42,7 +42,7 @@ struct AttributeEntry {
   Symb Symbol;
 };
 
-constexpr std::array<AttributeEntry, 72> kAttributes = {{
+constexpr std::array<AttributeEntry, 73> kAttributes = {{
     {"HREF", HrefSy}, {"NAME", NameSy}, {"SRC", SrcSy}, {"ALT", AltSy}, {"ALIGN", AlignSy},
     {"TEXT", TextSy}, {"BGCOLOR", BGColorSy}, {"LINK", LinkSy}, {"BACKGROUND", BackgroundSy},
     {"COLSPAN", ColSpanSy}, {"ROWSPAN", RowSpanSy}, {"BORDER", BorderSy},
@@ -62,7 +62,7 @@ constexpr std::array<AttributeEntry, 72> kAttributes = {{
     {"ACTIVE", ActiveSy}, {"VSPACE", VSpaceSy}, {"CLASS", ClassSy}, {"ID", IDSy},
     {"STYLE", StyleSy}, {"REL", RelSy}, {"REV", RevSy}, {"NOWRAP", NoWrapSy},
     {"BORDERCOLORLIGHT", BorderColorLightSy}, {"BORDERCOLORDARK", BorderColorDarkSy},
-    {"CHARSET", CharSetSy}, {"RATIO", RatioSy}, {"TITLE", TitleSy},
+    {"CHARSET", CharSetSy}, {"RATIO", RatioSy}, {"TITLE", TitleSy}, {"MEDIA", MediaSy},
 }};
 
 // An index over a name table: open addressing over slots that hold the

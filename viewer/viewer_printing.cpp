@@ -3,6 +3,7 @@
 // that layout; the sections move the page bottom up so that no line, row or
 // picture is cut.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -160,6 +161,7 @@ class THTMLViewer::TPrintPass {
     MapToScreenPixels(measure, page_, device_);
     int scrollWidth = 0, curs = 0;
     const int docHeight = copy_->DoLogic(measure, 0, page_.WidthLog, page_.HeightLog, scrollWidth, curs);
+    ReportCutWidth(scrollWidth);
     if (!target.Preview) stop_ = false;
     viewer_.currentPage_ = 1;
     TRect clip{0, page_.Top - 1, page_.Left + page_.BodyWidth + 2, page_.Top + page_.BodyHeight + 2};
@@ -198,6 +200,15 @@ class THTMLViewer::TPrintPass {
 
   void Report(int numPage) {
     if (viewer_.OnPageEvent) viewer_.OnPageEvent(&viewer_, numPage, stop_);
+  }
+
+  // Text and tables wrap to the paper; what cannot (a table or a line whose
+  // narrowest layout is wider) runs past the right margin and is cut there.
+  // The print log says so.
+  void ReportCutWidth(int laidOutWidth) const {
+    if (laidOutWidth <= page_.WidthLog) return;
+    std::fprintf(stderr, "larkspan: printing: the document is %d pixels wide, the paper %d; its right side is cut\n",
+                 laidOutWidth, page_.WidthLog);
   }
 
   // Draws the page that starts at document Y topPos (beside the paper when

@@ -303,8 +303,18 @@ const RealizedFont::Glyph& RealizedFont::FirstGlyphFor(char32_t code_point) cons
   return found->second;
 }
 
+namespace {
+
+// Characters that only steer breaking or joining: no glyph and no width,
+// whatever a font maps them to (a monospace font gives them a full cell).
+bool IsZeroWidthFormat(char32_t code_point) {
+  return (code_point >= 0x200B && code_point <= 0x200D) || code_point == 0x2060 || code_point == 0xFEFF;
+}
+
+}  // namespace
+
 RealizedFont::Glyph RealizedFont::Lookup(char32_t code_point) const {
-  if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) return {};
+  if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0) || IsZeroWidthFormat(code_point)) return {};
   const char32_t utf32[1] = {code_point};
   const QString text = QString::fromUcs4(utf32, 1);
   QRawFont font = raw_fonts_[0];

@@ -107,11 +107,16 @@ TEST(StyleSheetParser, AtRulesAndCommentsAsWritten) {
   ParseStyleElement(media, "@media print { p { color: red } } p { color: blue } h1 { color: red }");
   EXPECT_EQ(Rule(media, "p", css::Color), Color(0xFF0000));
   EXPECT_EQ(Rule(media, "h1", css::Color), Color(0xFF));
-  // A comment holding "<" ends at it, and so does the sheet.
+  // A comment holding "<" ends at it, and so does a STYLE element's sheet;
+  // a fetched sheet goes on to its end.
+  const std::string text = "p { color: red } /* a < b */ h1 { color: blue }";
   TStyleList commented;
-  EXPECT_EQ(ParseStyleElement(commented, "p { color: red } /* a < b */ h1 { color: blue }"), '<');
+  EXPECT_EQ(ParseStyleElement(commented, text), '<');
   EXPECT_EQ(Rule(commented, "p", css::Color), Color(0xFF));
   EXPECT_EQ(commented.Find("h1"), nullptr);
+  TStyleList fetched;
+  ParseLinkedStyleSheet(fetched, text, "http://h/s.css");
+  EXPECT_EQ(Rule(fetched, "h1", css::Color), Color(0xFF0000));
 }
 
 TEST(StyleSheetParser, SelectorsOutsideTheUnderstoodOnesDropTheirRule) {

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "html/image_loader.h"
 #include "html/section_base.h"
 #include "platform/graphics/bitmap.h"
@@ -110,6 +112,25 @@ TEST_F(Painting, ALatePictureRelayoutsKeepingThePlaceAndImagesCanBeTurnedOff) {
   EXPECT_NE(Pixel(11 + 15, 6 + 15), kRed);
   viewer->SetViewImages(true);
   EXPECT_EQ(Pixel(11 + 15, 6 + 15), kRed);
+}
+
+// A picture that gives nothing, refused at once or delivered late as a GIF
+// without an image, is asked for once per page: not again for a second IMG
+// of the same source, nor by the images that waited for it, nor by later
+// layouts.
+TEST_F(Painting, APictureThatGivesNothingIsAskedForOncePerPage) {
+  std::map<std::string, int> asked;
+  viewer->SetOnImageRequest([&](TObject*, const std::string& src, TMemoryStream*& stream) {
+    ++asked[src];
+    if (src == "late.gif") stream = &WaitStream();
+  });
+  Load("<img src=refused.png><img src=late.gif><p><img src=refused.png> <img src=late.gif>");
+  const auto noImage = StreamOf(std::string("GIF89a\x02\0\x01\0\x80\0\0\xff\0\0\0\xff\0;", 20));
+  viewer->InsertImage("late.gif", *noImage);
+  viewer->DoLogic();
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"refused.png", 1}, {"late.gif", 1}}));
+  Load("<img src=refused.png>");  // a new page asks again
+  EXPECT_EQ(asked["refused.png"], 2);
 }
 
 // A section whose layout fails as an over-wide table's does.

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <fstream>
 
+#include "images/color_reduction.h"
 #include "images/display_palette.h"
 #include "images/gif_image.h"
+#include "images/image_log.h"
 #include "platform/core/exception.h"
 #include "platform/core/stream.h"
 #include "platform/graphics/bitmap.h"
@@ -463,9 +465,28 @@ TEST(GIFDecoder, LoadsFromStreamsAndFilesWithOrWithoutPixels) {
   EXPECT_TRUE(full.Animated);
   EXPECT_EQ(full.FrameBuffer().PixelColor(1, 0), (TRGB{0, 255, 0}));
 
-  test::WriteFile(dir.File("b.gif"), "GIF89a");
+  // Data that holds no image, a bare signature or a header with its colours
+  // and the trailer, is refused as corrupt, never as out of memory, and the
+  // log says so.
+  static std::vector<std::string> logged;
+  SetImageLogSink([](const std::string& line) { logged.push_back(line); });
+  for (const std::string& data : {std::string("GIF89a"), GIFHeader(2, 1, {0xFF0000, 0x00FF00}) + ";"}) {
+    test::WriteFile(dir.File("b.gif"), data);
+    TGIFImage broken;
+    try {
+      broken.LoadFromFile(dir.File("b.gif"));
+      ADD_FAILURE() << "no image was read";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message, "Corrupt GIF Image");
+    }
+    logged.clear();
+    bool nonAnimated = false;
+    EXPECT_FALSE(CreateAGifFromStream(nonAnimated, reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Corrupt GIF Image"), std::string::npos) << logged[0];
+  }
+  SetImageLogSink(nullptr);
   TGIFImage broken;
-  EXPECT_THROW(broken.LoadFromFile(dir.File("b.gif")), EOutOfMemory);
   EXPECT_THROW(broken.LoadFromFile(dir.File("missing.gif")), Exception);
 }
 

@@ -116,6 +116,24 @@ TEST(Text, Utf8AndLatin1FallbackDrawTheSameCharacter) {
   EXPECT_TRUE(inked);
 }
 
+// A zero-width space (a break hint in keyword tables) and its kin take no
+// room and leave no ink, in a monospace font too, where the font gives them
+// a full cell.
+TEST(Text, ZeroWidthCharactersTakeNoRoomAndDrawNothing) {
+  const std::string zwsp = "\xE2\x80\x8B", joiners = "\xE2\x80\x8C\xE2\x80\x8D\xE2\x81\xA0\xEF\xBB\xBF";
+  for (const char* name : {"Courier New", "Arial"}) {
+    SCOPED_TRACE(name);
+    TBitmap with(200, 20), without(200, 20);
+    for (TBitmap* bitmap : {&with, &without}) bitmap->Canvas().Font().SetName(name);
+    const std::string text = "ARRAY_" + zwsp + "MAX_" + joiners + "CARDINALITY";
+    EXPECT_EQ(with.Canvas().TextWidth(text), without.Canvas().TextWidth("ARRAY_MAX_CARDINALITY"));
+    with.Canvas().TextOut(2, 2, text);
+    without.Canvas().TextOut(2, 2, "ARRAY_MAX_CARDINALITY");
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 200; ++x) ASSERT_EQ(with.Pixel(x, y), without.Pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST(Text, MetricsFollowTheFontAndEchoTheCharset) {
   TBitmap bitmap(10, 10);
   TCanvas& c = bitmap.Canvas();

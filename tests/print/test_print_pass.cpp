@@ -158,6 +158,34 @@ TEST_F(PrintPassTest, ProseWrapsWithinThePageBesideAPreformattedLineWiderThanIt)
   EXPECT_EQ(words, 120);
 }
 
+// Tables wrap to the paper as text does: a table as wide as a window wider
+// than the paper, laid out there first, prints every cell within the
+// margins, and nothing is cut. One whose narrowest layout is wider than the paper runs past the
+// right margin, and the print log says its right side is cut.
+TEST_F(PrintPassTest, TablesAreLaidOutForThePaperAndCutOnlyWhenTheyCannotFit) {
+  viewer->SetBounds(0, 0, 1400, 300);
+  std::string cells;
+  for (int i = 0; i < 6; ++i) cells += "<td>Cell " + std::to_string(i) + " holds a few words that wrap</td>";
+  Load("<table width=\"100%\" border=1><tr>" + cells + "</tr></table><page>After a page break");
+  testing::internal::CaptureStderr();
+  viewer->Print(1, 10);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const double right = 595 - viewer->PrintMarginRight * kPointsPerCm + 1;
+  std::set<std::string> numbers;
+  const std::vector<PdfWord> words = test::PdfWords(PdfFile());
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i].Text != "Cell") continue;
+    numbers.insert(words[i + 1].Text);
+    EXPECT_LE(words[i + 1].X1, right) << "Cell " << words[i + 1].Text;
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"0", "1", "2", "3", "4", "5"}));
+
+  Load("<table border=1><tr><td><img width=900 height=20></td><td>Beside</td></tr></table>");
+  testing::internal::CaptureStderr();
+  viewer->Print(1, 10);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("its right side is cut"), std::string::npos);
+}
+
 TEST_F(PrintPassTest, RangesPrintTheirPagesAndAJobThatReachesNoneLeavesNoFile) {
   Load(NumberedLines(150));
   ASSERT_EQ(viewer->PrintPreview(store_), 5) << "the test wants five pages";

@@ -101,6 +101,42 @@ TEST(PageLayout, FloatsThatDoNotFitGoBelowAndAHugeMarginKeepsWordsWhole) {
   EXPECT_EQ(margin.SectionWith("one")->Lines().size(), 4u);  // a word to a line, not a character
 }
 
+// A keyword table writes long names with zero-width spaces after their
+// underscores: the names keep their width and may break there, as a
+// reference or as UTF-8 bytes alike; inside NOBR they do not.
+TEST(PageLayout, ZeroWidthSpacesTakeNoWidthAndLetLongNamesBreak) {
+  ParsedPage hinted("<p><code>ARRAY_&#8203;MAX_\xE2\x80\x8B""CARDINALITY</code></p>"),
+      plain("<p><code>ARRAY_MAX_CARDINALITY</code></p>"), last("<p><code>CARDINALITY</code></p>"),
+      kept("<p><nobr><code>ARRAY_&#8203;MAX</code></nobr></p>");
+  TCanvas& canvas = hinted.Surface.Canvas();
+  int hintedMin = 0, hintedMax = 0, plainMin = 0, plainMax = 0, lastMin = 0, lastMax = 0, keptMin = 0, keptMax = 0;
+  hinted.SectionWith("ARRAY_")->MinMaxWidth(canvas, hintedMin, hintedMax);
+  plain.SectionWith("ARRAY_")->MinMaxWidth(canvas, plainMin, plainMax);
+  last.SectionWith("CARDINALITY")->MinMaxWidth(canvas, lastMin, lastMax);
+  kept.SectionWith("ARRAY_")->MinMaxWidth(canvas, keptMin, keptMax);
+  EXPECT_EQ(hintedMax, plainMax);
+  EXPECT_EQ(plainMin, plainMax);
+  EXPECT_EQ(hintedMin, lastMax);  // the widest piece
+  EXPECT_EQ(keptMin, keptMax);
+  LayOut(hinted, hintedMin + 1);
+  EXPECT_EQ(hinted.SectionWith("ARRAY_")->Lines().size(), 3u);
+}
+
+// A window made narrower lays a table of the page's width out again at the
+// new width, a nested one included, rather than at the width of the last
+// layout.
+TEST(PageLayout, TablesOfThePagesWidthFollowTheWindowWhenItNarrows) {
+  std::string cells;
+  for (int i = 0; i < 6; ++i) cells += "<td>Cell " + std::to_string(i) + " holds a few words</td>";
+  ParsedPage page("<table width=\"100%\"><tr>" + cells + "<td><table width=\"100%\"><tr>" + cells +
+                  "</tr></table></td></tr></table>");
+  int wide = 0, narrow = 0;
+  LayOut(page, 1400, &wide);
+  LayOut(page, 700, &narrow);
+  EXPECT_EQ(wide, 1400);
+  EXPECT_EQ(narrow, 700);
+}
+
 TEST(PageLayout, CellsSpanningIntoEachOtherKeepTheTable) {
   ParsedPage page(
       "<table border=1><tr><td>a</td><td rowspan=2>b</td></tr>"

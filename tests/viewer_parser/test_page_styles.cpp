@@ -54,6 +54,41 @@ TEST(PageStyles, LinkedSheetsThroughTheHookAndFromFiles) {
   EXPECT_EQ(local->Background->Name, dir.File("img/x.gif"));
 }
 
+// A server manual's head: its screen sheet, then a print sheet linked last.
+// The print sheet is never fetched and a STYLE for print never applies; a
+// fetched sheet is read to its end, past a "<" in a comment.
+TEST(PageStyles, OnlySheetsForTheScreenApplyAndFetchedSheetsAreReadWhole) {
+  std::vector<std::string> fetched;
+  THtmlParserHooks hooks;
+  hooks.OnFetchStyleSheet = [&](const std::string& href, const std::string&, std::string& text,
+                                std::string& address) {
+    fetched.push_back(href);
+    address = "http://h/style/" + href;
+    if (href == "manual.css")
+      text = "<!-- p { color: #0000ff }\n/* <a name>s */\na { color: #00ff00 }\n"
+             "h2 { content: \"<\"; color: #ff0000 } -->\nh3 { color: #ff0000 }";
+    else
+      text = "p, a, h2, h3 { color: #000000 }";
+  };
+  ParsedPage page("<link href=\"manual.css\" rel=\"stylesheet\" media=\"all\" type=\"text/css\">"
+                  "<link href=\"screen.css\" rel=\"stylesheet\" media=\" Print ,\tSCREEN \">"
+                  "<link href=\"manual-print.css\" rel=\"stylesheet\" media=\"print\">"
+                  "<style media=\"print\">p { font-style: italic }</style><style media=\"speech, handheld\">"
+                  "h2 { font-style: italic }</style><p>blue<a href=x>green</a><h2>red</h2><h3>also red</h3>",
+                  hooks);
+  EXPECT_EQ(fetched, (std::vector<std::string>{"manual.css", "screen.css"}));
+  EXPECT_EQ(ColorOf(page, "blue"), static_cast<TColor>(0));  // screen.css is for the screen too
+  EXPECT_FALSE(page.RunOf("blue")->Font().Style() & fsItalic);
+  EXPECT_FALSE(page.RunOf("red")->Font().Style() & fsItalic);
+  ParsedPage manual("<link href=\"manual.css\" rel=\"stylesheet\"><link href=\"manual-print.css\" "
+                    "rel=\"stylesheet\" media=\"print\"><p>blue<a href=x>green</a><h2>red</h2><h3>also red</h3>",
+                    hooks);
+  EXPECT_EQ(ColorOf(manual, "blue"), static_cast<TColor>(0xFF0000));  // TColor is BGR
+  EXPECT_EQ(ColorOf(manual, "green"), static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(ColorOf(manual, "red"), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(ColorOf(manual, "also red"), static_cast<TColor>(0x0000FF));
+}
+
 // Like elements share the styles computed for the first of them; what is
 // each element's own (title, URL, ID, STYLE attribute, the parent's FONT
 // colour, its ancestors) and rules added later still count.

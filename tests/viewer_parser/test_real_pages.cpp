@@ -165,6 +165,18 @@ TEST_F(RealFormPages, ButtonIsAPushButtonThatSubmitsItsForm) {
   EXPECT_NE(page.SectionWith("after"), nullptr);
   buttons[0]->Button().Click();
   EXPECT_EQ(sent, (std::vector<std::string>{"q=sqlite", "go=1"}));
+
+  // A server manual's header: a menu button of a picture alone takes its
+  // ALT text, one of an SVG without text no caption, and one its sheet does
+  // not display is no button at all.
+  ParsedPage header("<style>.mobile { display: none }</style><p>top<button><img src=\"menu.png\" alt=\"Menu\">"
+                    "</button><button><svg viewBox=\"0 0 8 8\"><path d=\"M0 0h8\"/></svg></button>"
+                    "<button class=\"mobile\">Hidden</button><button style=\"display:none\">Gone</button>after");
+  std::vector<std::string> captions;
+  for (TFormControlObj* control : header.List.FormControlList)
+    if (auto* button = dynamic_cast<TButtonFormControlObj*>(control)) captions.push_back(button->Button().Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Menu", ""}));
+  EXPECT_NE(header.SectionWith("after"), nullptr);
 }
 
 TEST(RealPages, HeaderCellsAreBoldAndCentred) {
