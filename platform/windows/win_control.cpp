@@ -393,7 +393,8 @@ void TWinControl::SyncWindowGeometry() {
   int inset = handle_->top_inset;
   if (widget->isWindow()) {
     TPoint origin = ClientOrigin();
-    widget->setGeometry(origin.X, origin.Y - inset, interior.Width(), interior.Height() + inset);
+    if (!handle_->placed_by_window_system)
+      widget->setGeometry(origin.X, origin.Y - inset, interior.Width(), interior.Height() + inset);
   } else {
     int parentInset = parent_ && parent_->handle_ ? parent_->handle_->top_inset : 0;
     widget->setGeometry(Left(), Top() + parentInset, interior.Width(), interior.Height());

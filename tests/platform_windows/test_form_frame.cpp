@@ -3,6 +3,7 @@
 #include "platform/windows/edit.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/shell.h"
+#include "platform/windows/system_metrics.h"
 #include "tests/platform_windows/window_fixture.h"
 
 namespace lark {
@@ -48,7 +49,10 @@ TEST_F(FormFrame, PlacementRoundTripsThroughMaximised) {
   ASSERT_TRUE(form.GetWindowPlacement(placement));
   EXPECT_EQ(placement.showCmd, SW_SHOWMAXIMIZED);
   EXPECT_EQ(placement.rcNormalPosition, Rect(20, 30, 420, 330));
-  EXPECT_EQ(form.Width(), Screen()->Width() + 8);
+  // The window system's maximised window: the screen's width, its frame
+  // included, and no more.
+  EXPECT_LE(form.Width(), Screen()->Width() + 2 * GetSystemMetrics(SM_CXFRAME));
+  EXPECT_GE(form.ClientWidth(), Screen()->Width() - 2 * GetSystemMetrics(SM_CXFRAME));
   placement.showCmd = SW_SHOWNORMAL;
   placement.rcNormalPosition = Rect(50, 60, 350, 260);
   form.SetWindowPlacement(placement);
