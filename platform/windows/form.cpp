@@ -239,8 +239,10 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle style) {
   if (style == border_style_) return;
   TRect client = ClientRect();
   border_style_ = style;
-  // The client area keeps its size; the frame changes around it.
-  SetClientSize(client.Width(), client.Height());
+  // The client area keeps its size and the frame changes around it; but a
+  // form resource gives the outer size, whatever order its properties
+  // come in.
+  if (!HasState(csLoading)) SetClientSize(client.Width(), client.Height());
   if (HandleAllocated()) {
     SyncWindowGeometry();
     ApplyWindowFlags();
@@ -584,6 +586,8 @@ TPoint TCustomForm::ClientOrigin() const {
   return Point(Left() + insets.Left, Top() + insets.Top);
 }
 
+bool TCustomForm::WindowSizable() const { return Sizeable(border_style_); }
+
 bool TCustomForm::Showing() const {
   if (Parent()) return TWinControl::Showing();
   return Visible() && window_state_ != TWindowState::wsMinimized;
@@ -679,7 +683,7 @@ void TCustomForm::ApplyWindowFlags() {
   flags = OwnedWindowFlags(flags, window && window->transientParent());
   if (widget->windowFlags() == flags) return;
   bool shown = widget->isVisible();
-  widget->setWindowFlags(flags);
+  SetWindowFlags(widget, flags);
   if (shown) widget->show();
 }
 

@@ -111,6 +111,7 @@ class TCustomForm : public TCustomControl {
   TRect InteriorRect() const override;
   TPoint ClientOrigin() const override;
   bool Showing() const override;
+  bool WindowSizable() const override;
   void SetBounds(int left, int top, int width, int height) override;
 
   TNotifyEvent OnCreate;

@@ -37,12 +37,22 @@ Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags, bool owned) {
   return flags;
 }
 
+void SetWindowFlags(QWidget* window, Qt::WindowFlags flags) {
+  if (flags == window->windowFlags()) return;
+  // A change of type makes the toolkit move a window it has placed back to
+  // where it was with its frame counted in: the window manager then puts the
+  // frame there and the window lower by the caption. The layer places its
+  // windows without the frame, and does so before it shows them.
+  if (!window->isVisible()) window->setAttribute(Qt::WA_Moved, false);
+  window->setWindowFlags(flags);
+}
+
 void GiveWindowOwner(QWidget* window) {
   QWidget* owner = OwnerWindowFor(window);
   const Qt::WindowFlags flags = OwnedWindowFlags(window->windowFlags(), owner != nullptr);
   // A change of type makes the toolkit set the window up again, which
   // forgets its owner: the type first.
-  if (flags != window->windowFlags()) window->setWindowFlags(flags);
+  SetWindowFlags(window, flags);
   if (!owner) return;
   window->winId();  // the window system's window, to hang the owner on
   window->windowHandle()->setTransientParent(owner->windowHandle());

@@ -26,4 +26,7 @@ void GiveWindowOwner(QWidget* window);
 // The window type `flags` asks for, as an owned (or not owned) window.
 Qt::WindowFlags OwnedWindowFlags(Qt::WindowFlags flags, bool owned);
 
+// Sets a top-level window's flags, leaving its place to the layer.
+void SetWindowFlags(QWidget* window, Qt::WindowFlags flags);
+
 }  // namespace lark

@@ -141,6 +141,15 @@ TEST_F(LarkspanWindows, DialogsStayInFrontOfTheWindowThatOpenedThem) {
     const std::string dialog = NewActiveWindow();
     ASSERT_FALSE(dialog.empty());
     Pause(300);
+    if (name == "Fonts and colours") {
+      // A dialog the user cannot size has no sizing border: its frame's
+      // bottom is as thin as its sides.
+      const std::string extents = X("xprop -id " + dialog + " _NET_FRAME_EXTENTS");
+      int left = 0, right = 0, top = 0, bottom = 0;
+      char comma;
+      std::istringstream(extents.substr(extents.find('=') + 1)) >> left >> comma >> right >> comma >> top >> comma >> bottom;
+      EXPECT_EQ(bottom, left) << extents;
+    }
     EXPECT_NE(X("xprop -id " + dialog + " WM_TRANSIENT_FOR").find(Hex(main_)), std::string::npos)
         << X("xprop -id " + dialog + " WM_TRANSIENT_FOR");
     // A corner of the page that the dialog does not cover.
