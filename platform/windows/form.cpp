@@ -307,7 +307,7 @@ void TCustomForm::SetWindowState(TWindowState state) {
     // screen, for full screen) and says where; until it has, the form
     // takes the whole area as its bounds.
     if (shown && (widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-      WindowSystemPlaced(widget->geometry(), false);
+      WindowSystemPlaced(WindowGeometry(widget), false);
     else
       TakeWindowSystemBounds(FullScreen() ? Rect(0, 0, Screen()->Width(), Screen()->Height()) : WorkArea());
   }
@@ -347,22 +347,20 @@ void TCustomForm::TakeWindowSystemBounds(const TRect& bounds) {
   if (handle) handle->placed_by_window_system = false;
 }
 
-void TCustomForm::WindowSystemPlaced(const QRect& geometry, bool windowNormal) {
+void TCustomForm::WindowSystemPlaced(const TRect& window, bool windowNormal) {
   const TRect insets = FrameInsets();
   const int menuRows = Handle()->top_inset;
-  const int left = geometry.x() - insets.Left, top = geometry.y() + menuRows - insets.Top;
-  int width = geometry.width() + insets.Left + insets.Right;
-  int height = geometry.height() - menuRows + insets.Top + insets.Bottom;
-  const bool sized = width != Width() || height != Height();
-  if (windowNormal && window_state_ == TWindowState::wsNormal && sized && !AllowUserSize(width, height)) {
+  const int left = window.Left - insets.Left, top = window.Top + menuRows - insets.Top;
+  const int placedWidth = window.Width() + insets.Left + insets.Right;
+  const int placedHeight = window.Height() - menuRows + insets.Top + insets.Bottom;
+  int width = placedWidth, height = placedHeight;
+  const bool userSized = windowNormal && window_state_ == TWindowState::wsNormal && (width != Width() || height != Height());
+  if (userSized && !AllowUserSize(width, height)) {
     SyncWindowGeometry();  // refused: the window goes back
     return;
   }
   TakeWindowSystemBounds(Rect(left, top, left + width, top + height));
-  // Cut to the limits: the window follows.
-  if (geometry.width() + insets.Left + insets.Right != width ||
-      geometry.height() - menuRows + insets.Top + insets.Bottom != height)
-    SyncWindowGeometry();
+  if (width != placedWidth || height != placedHeight) SyncWindowGeometry();  // cut to the limits
   // The normal rectangle follows once the window system's state is known:
   // a window manager that maximises a window moves it before it says so.
   if (!placement_pending_) {

@@ -5,8 +5,6 @@
 
 #include "platform/windows/custom_control.h"
 
-class QRect;
-
 namespace lark {
 
 class TMainMenu;
@@ -127,10 +125,11 @@ class TCustomForm : public TCustomControl {
   // refused where WM_NCHITTEST at the dragged corner is not a sizing edge.
   bool UserResize(int width, int height);
   // The window system placed the window (the user dragged or sized it, the
-  // window manager placed, maximised or restored it): `geometry` is the
-  // toolkit window's, on the screen. The form takes the window system's
-  // word; a user's resize of a normal window obeys the limits above.
-  void WindowSystemPlaced(const QRect& geometry, bool windowNormal);
+  // window manager placed, maximised or restored it): `window` is where
+  // the form's window (its interior, without the frame) lies on the screen.
+  // The form takes the window system's word; a user's resize of a normal
+  // window obeys the limits above.
+  void WindowSystemPlaced(const TRect& window, bool windowNormal);
 
  protected:
   void WndProc(TMessage& message) override;

@@ -162,6 +162,11 @@ void EnterPaint();
 void LeavePaint();
 
 QWidget* WidgetOf(TWinControl* control);
+// Where a top-level window lies on the screen, without its frame.
+inline TRect WindowGeometry(const QWidget* window) {
+  const QRect g = window->geometry();
+  return Rect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+}
 // Puts a message at the end of the queue (thread-safe).
 void EnqueueMessage(const TMsg& msg);
 // Takes every matching message out of the queue, the others keeping their order.

@@ -610,7 +610,7 @@ void TWindowWidget::resizeEvent(QResizeEvent* event) {
   // The window system resized the window: a form takes its word (a user's
   // resize within limits and where the frame may be sized).
   if (auto* form = dynamic_cast<TCustomForm*>(control)) {
-    if (!form->Parent()) form->WindowSystemPlaced(geometry(), ShownNormal(this));
+    if (!form->Parent()) form->WindowSystemPlaced(WindowGeometry(this), ShownNormal(this));
     return;
   }
   control->SetBounds(control->Left(), control->Top(), control->Width() + size.width() - interior.Width(),
@@ -626,7 +626,7 @@ void TWindowWidget::moveEvent(QMoveEvent* event) {
   if (!form || form->Parent()) return;
   const TPoint origin = form->ClientOrigin();
   if (geometry().x() == origin.X && geometry().y() + handle_->top_inset == origin.Y) return;
-  form->WindowSystemPlaced(geometry(), ShownNormal(this));
+  form->WindowSystemPlaced(WindowGeometry(this), ShownNormal(this));
 }
 
 namespace {
