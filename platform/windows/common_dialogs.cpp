@@ -21,6 +21,7 @@
 #include "platform/windows/gui_application.h"
 #include "platform/windows/label.h"
 #include "platform/windows/test_driver.h"
+#include "platform/windows/window_owner.h"
 
 namespace lark {
 namespace {
@@ -31,6 +32,7 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 // A toolkit dialog shown modally in the layer's own loop.
 // `place` (when given) moves the dialog once it is shown at its final size.
 bool RunModal(QDialog& dialog, const std::function<void(QDialog&)>& place = nullptr) {
+  GiveWindowOwner(&dialog);
   dialog.setModal(true);
   dialog.open();
   if (place) place(dialog);

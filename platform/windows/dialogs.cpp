@@ -8,6 +8,7 @@
 #include "platform/windows/gui_application.h"
 #include "platform/windows/qt_bridge.h"
 #include "platform/windows/test_driver.h"
+#include "platform/windows/window_owner.h"
 
 namespace lark {
 namespace {
@@ -55,27 +56,17 @@ std::string CaptionOf(TMsgDlgType type) {
   }
 }
 
-// The window a box belongs to: the active form, else the main form, when
-// it shows. Owned, the box stays in front of it under any window manager;
-// a box of its own could open behind the program's windows, unseen.
-QWidget* BoxOwner() {
-  for (TCustomForm* form : {Screen()->ActiveForm(), Application()->MainForm()})
-    if (form && form->HandleAllocated() && form->Showing()) return WidgetOf(form);
-  return nullptr;
-}
-
 }  // namespace
 
 int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, TMsgDlgButtons buttons) {
   int result = mrNone;
   if (AnswerMessageBox(text, caption, type, buttons, result)) return result;
   EnsureGuiApplication();
-  QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::NoButton, BoxOwner());
+  QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text));
   for (const ButtonMap& b : kButtons)
     if (buttons & b.button) box.addButton(b.qt);
-  // Every window of the program waits for the answer, as before it had an
-  // owner.
+  GiveWindowOwner(&box);
+  // Every window of the program waits for the answer.
   box.setWindowModality(Qt::ApplicationModal);
   // The box runs in the layer's own loop, so posted messages and timers go on.
   box.open();

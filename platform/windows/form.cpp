@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
 #include "platform/windows/action.h"
 #include "platform/windows/application.h"
+#include "platform/windows/gui_application.h"
 #include "platform/windows/menu_host.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/message_queue.h"
@@ -12,6 +17,7 @@
 #include "platform/windows/system_menu.h"
 #include "platform/windows/system_metrics.h"
 #include "platform/windows/test_driver.h"
+#include "platform/windows/window_owner.h"
 #include "platform/core/exception.h"
 
 namespace lark {
@@ -107,14 +113,17 @@ void TCustomForm::ShowWindow(bool visible) {
     HandleNeeded();
     if (!shown_once_) PlaceAtFirstShow();
     shown_once_ = true;
-    SyncWindowGeometry();
     QWidget* widget = WidgetOf(this);
+    ApplyWindowFlags();
+    GiveWindowOwner(widget);
+    SyncWindowGeometry();
+    // Maximised, the window opens on its normal rectangle, which the window
+    // manager keeps for when it is restored.
+    if (window_state_ == TWindowState::wsMaximized && !FullScreen()) PlaceWindow(normal_bounds_);
     widget->setWindowTitle(QString::fromStdString(Caption()));
     Handle()->activation_expected = true;
     if (window_state_ != TWindowState::wsMinimized) PrepareBackingStore(widget);
-    if (window_state_ == TWindowState::wsMinimized) widget->showMinimized();
-    else if (FullScreen()) widget->showFullScreen();
-    else widget->show();
+    ShowInWindowState();
     Invalidate();
     return;
   }
@@ -230,8 +239,10 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle style) {
   if (style == border_style_) return;
   TRect client = ClientRect();
   border_style_ = style;
-  // The client area keeps its size; the frame changes around it.
-  SetClientSize(client.Width(), client.Height());
+  // The client area keeps its size and the frame changes around it; but a
+  // form resource gives the outer size, whatever order its properties
+  // come in.
+  if (!HasState(csLoading)) SetClientSize(client.Width(), client.Height());
   if (HandleAllocated()) {
     SyncWindowGeometry();
     ApplyWindowFlags();
@@ -288,21 +299,82 @@ void TCustomForm::SystemCommand(UINT command) {
 
 void TCustomForm::SetWindowState(TWindowState state) {
   if (state == window_state_) return;
-  TWindowState old = window_state_;
   window_state_ = state;
+  QWidget* widget = WidgetOf(this);
+  const bool shown = widget && Visible() && !Parent();
   if (state == TWindowState::wsMaximized) {
-    if (old == TWindowState::wsNormal) normal_bounds_ = BoundsRect();
-    TMinMaxInfo info = GetMinMaxInfo();
-    TWinControl::SetBounds(info.ptMaxPosition.X, info.ptMaxPosition.Y, info.ptMaxSize.X, info.ptMaxSize.Y);
-  } else if (state == TWindowState::wsNormal) {
-    TWinControl::SetBounds(normal_bounds_.Left, normal_bounds_.Top, normal_bounds_.Width(),
-                           normal_bounds_.Height());
+    // The window manager maximises the window within its work area (the
+    // screen, for full screen) and says where; until it has, the form
+    // takes the whole area as its bounds.
+    if (shown && (widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      WindowSystemPlaced(WindowGeometry(widget), false);
+    else
+      TakeWindowSystemBounds(FullScreen() ? Rect(0, 0, Screen()->Width(), Screen()->Height()) : WorkArea());
   }
-  if (QWidget* widget = WidgetOf(this); widget && Visible()) {
-    if (state == TWindowState::wsMinimized) widget->showMinimized();
-    else if (FullScreen()) widget->showFullScreen();
-    else widget->showNormal();
+  if (shown) ShowInWindowState();
+  // Restored: the normal rectangle once the window system has left the
+  // maximised state, whose restore would otherwise undo it.
+  if (state == TWindowState::wsNormal) SetBoundsRect(normal_bounds_);
+}
+
+void TCustomForm::ShowInWindowState() {
+  QWidget* widget = WidgetOf(this);
+  if (window_state_ == TWindowState::wsMinimized) widget->showMinimized();
+  else if (FullScreen()) widget->showFullScreen();
+  else if (window_state_ == TWindowState::wsMaximized) widget->showMaximized();
+  else if (widget->isVisible()) widget->showNormal();
+  else widget->show();
+}
+
+TRect TCustomForm::WorkArea() {
+  EnsureGuiApplication();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  return Rect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
+void TCustomForm::PlaceWindow(const TRect& bounds) {
+  const TRect insets = FrameInsets();
+  const int menuRows = Handle()->top_inset;
+  WidgetOf(this)->setGeometry(bounds.Left + insets.Left, bounds.Top + insets.Top - menuRows,
+                              std::max(1, bounds.Width() - insets.Left - insets.Right),
+                              std::max(1, bounds.Height() - insets.Top - insets.Bottom + menuRows));
+}
+
+void TCustomForm::TakeWindowSystemBounds(const TRect& bounds) {
+  TWindowHandle* handle = HandleAllocated() ? Handle() : nullptr;
+  if (handle) handle->placed_by_window_system = true;
+  TCustomControl::SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  if (handle) handle->placed_by_window_system = false;
+}
+
+void TCustomForm::WindowSystemPlaced(const TRect& window, bool windowNormal) {
+  const TRect insets = FrameInsets();
+  const int menuRows = Handle()->top_inset;
+  const int left = window.Left - insets.Left, top = window.Top + menuRows - insets.Top;
+  const int placedWidth = window.Width() + insets.Left + insets.Right;
+  const int placedHeight = window.Height() - menuRows + insets.Top + insets.Bottom;
+  int width = placedWidth, height = placedHeight;
+  const bool userSized = windowNormal && window_state_ == TWindowState::wsNormal && (width != Width() || height != Height());
+  if (userSized && !AllowUserSize(width, height)) {
+    SyncWindowGeometry();  // refused: the window goes back
+    return;
   }
+  TakeWindowSystemBounds(Rect(left, top, left + width, top + height));
+  if (width != placedWidth || height != placedHeight) SyncWindowGeometry();  // cut to the limits
+  // The normal rectangle follows once the window system's state is known:
+  // a window manager that maximises a window moves it before it says so.
+  if (!placement_pending_) {
+    placement_pending_ = true;
+    PostMessage(static_cast<TWinControl*>(this), CM_WINDOWPLACED);
+  }
+}
+
+void TCustomForm::WindowPlacementSettled() {
+  placement_pending_ = false;
+  QWidget* widget = HandleAllocated() ? WidgetOf(this) : nullptr;
+  if (!widget || window_state_ != TWindowState::wsNormal || !widget->isVisible()) return;
+  if (widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  normal_bounds_ = BoundsRect();
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
@@ -446,7 +518,7 @@ TMinMaxInfo TCustomForm::GetMinMaxInfo() {
   return info;
 }
 
-bool TCustomForm::UserResize(int width, int height) {
+bool TCustomForm::AllowUserSize(int& width, int& height) {
   // The user drags the bottom-right corner: the window must say it is one.
   TPoint corner = Point(Left() + Width() - 1, Top() + Height() - 1);
   LRESULT hit = Perform(WM_NCHITTEST, 0, LParamFromPoint(corner));
@@ -454,6 +526,11 @@ bool TCustomForm::UserResize(int width, int height) {
   TMinMaxInfo info = GetMinMaxInfo();
   width = std::clamp(width, info.ptMinTrackSize.X, std::max(info.ptMinTrackSize.X, info.ptMaxTrackSize.X));
   height = std::clamp(height, info.ptMinTrackSize.Y, std::max(info.ptMinTrackSize.Y, info.ptMaxTrackSize.Y));
+  return true;
+}
+
+bool TCustomForm::UserResize(int width, int height) {
+  if (!AllowUserSize(width, height)) return false;
   SetBounds(Left(), Top(), width, height);
   return true;
 }
@@ -506,6 +583,8 @@ TPoint TCustomForm::ClientOrigin() const {
   }
   return Point(Left() + insets.Left, Top() + insets.Top);
 }
+
+bool TCustomForm::WindowSizable() const { return Sizeable(border_style_); }
 
 bool TCustomForm::Showing() const {
   if (Parent()) return TWinControl::Showing();
@@ -598,9 +677,11 @@ void TCustomForm::ApplyWindowFlags() {
     if ((border_icons_ & biMinimize) && border_style_ != TFormBorderStyle::bsDialog) flags |= Qt::WindowMinimizeButtonHint;
     if ((border_icons_ & biMaximize) && Sizeable(border_style_)) flags |= Qt::WindowMaximizeButtonHint;
   }
+  const QWindow* window = widget->windowHandle();
+  flags = OwnedWindowFlags(flags, window && window->transientParent());
   if (widget->windowFlags() == flags) return;
   bool shown = widget->isVisible();
-  widget->setWindowFlags(flags);
+  SetWindowFlags(widget, flags);
   if (shown) widget->show();
 }
 
@@ -677,6 +758,9 @@ void TCustomForm::WndProc(TMessage& message) {
       if (HiWord(message.LParam) != 0) InitSystemMenu();
       return;
     case WM_GETMINMAXINFO:
+      return;
+    case CM_WINDOWPLACED:
+      WindowPlacementSettled();
       return;
     case CM_TEXTCHANGED:
       if (QWidget* widget = WidgetOf(this); widget && !Parent()) widget->setWindowTitle(QString::fromStdString(Caption()));

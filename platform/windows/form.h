@@ -109,6 +109,7 @@ class TCustomForm : public TCustomControl {
   TRect InteriorRect() const override;
   TPoint ClientOrigin() const override;
   bool Showing() const override;
+  bool WindowSizable() const override;
   void SetBounds(int left, int top, int width, int height) override;
 
   TNotifyEvent OnCreate;
@@ -123,6 +124,12 @@ class TCustomForm : public TCustomControl {
   // A resize the user makes with the frame: limited by WM_GETMINMAXINFO and
   // refused where WM_NCHITTEST at the dragged corner is not a sizing edge.
   bool UserResize(int width, int height);
+  // The window system placed the window (the user dragged or sized it, the
+  // window manager placed, maximised or restored it): `window` is where
+  // the form's window (its interior, without the frame) lies on the screen.
+  // The form takes the window system's word; a user's resize of a normal
+  // window obeys the limits above.
+  void WindowSystemPlaced(const TRect& window, bool windowNormal);
 
  protected:
   void WndProc(TMessage& message) override;
@@ -150,6 +157,20 @@ class TCustomForm : public TCustomControl {
   TRect FrameInsets() const;
   LRESULT NonClientHitTest(TPoint screenPoint) const;
   void PlaceAtFirstShow();
+  // The limits of a user's resize; false when the frame may not be sized.
+  bool AllowUserSize(int& width, int& height);
+  // Shows the window minimised, full screen, maximised or normal, as the
+  // form's state says.
+  void ShowInWindowState();
+  // The screen less the desktop's panels, where maximised windows go.
+  static TRect WorkArea();
+  // Puts the window at `bounds` (frame included), whatever the form's own.
+  void PlaceWindow(const TRect& bounds);
+  // Bounds the window system gave: the form takes them without placing the
+  // window again.
+  void TakeWindowSystemBounds(const TRect& bounds);
+  // CM_WINDOWPLACED: the window system's placement has settled.
+  void WindowPlacementSettled();
   void ApplyWindowFlags();
   void MenuChanged();
   // WM_SYSCOMMAND: the window menu's command, when the menu offers it.
@@ -173,6 +194,7 @@ class TCustomForm : public TCustomControl {
   bool created_ = false;
   bool destroy_fired_ = false;
   bool shown_once_ = false;
+  bool placement_pending_ = false;  // a CM_WINDOWPLACED is queued
 };
 
 class TForm : public TCustomForm {

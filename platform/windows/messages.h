@@ -132,6 +132,9 @@ enum : UINT {
   // click, a window activation; WPARAM 1: it moved the focus on by itself
   // off a window hidden): the form follows.
   CM_WINDOWFOCUSED = 0xB05A,
+  // The window system moved or sized a form's window and its state is
+  // known by now: the form's normal rectangle follows.
+  CM_WINDOWPLACED = 0xB05B,
   CM_DESTROYHOOK = 0xB053,
 };
 

@@ -57,6 +57,9 @@ struct TWindowHandle {
   TInputFilter* input_filter = nullptr;  // owned by the widget
   // Rows of the window above the client area (a form's menu bar).
   int top_inset = 0;
+  // The bounds being set come from the window system: the window is there
+  // already and is not placed again.
+  bool placed_by_window_system = false;
   // The window's own scroll bars (SB_HORZ, SB_VERT) and the square between
   // them, made when first needed.
   QScrollBar* scroll_bars[2] = {nullptr, nullptr};
@@ -83,6 +86,7 @@ class TWindowWidget : public QWidget {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -146,8 +150,8 @@ TCursor CursorNumberOf(const QCursor& cursor);
 class TCustomImageList;
 QIcon ImageListIcon(const TCustomImageList* images, int index);
 
-// Shows a top-level form's window minimised or not, as the form and the
-// program say it is.
+// Shows a top-level form's window minimised, maximised or normal, as the
+// form and the program say it is.
 void ShowIconicState(TCustomForm* form);
 
 // Installs a freshly made handle as the control's window.
@@ -158,6 +162,11 @@ void EnterPaint();
 void LeavePaint();
 
 QWidget* WidgetOf(TWinControl* control);
+// Where a top-level window lies on the screen, without its frame.
+inline TRect WindowGeometry(const QWidget* window) {
+  const QRect g = window->geometry();
+  return Rect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+}
 // Puts a message at the end of the queue (thread-safe).
 void EnqueueMessage(const TMsg& msg);
 // Takes every matching message out of the queue, the others keeping their order.

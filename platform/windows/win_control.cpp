@@ -393,7 +393,13 @@ void TWinControl::SyncWindowGeometry() {
   int inset = handle_->top_inset;
   if (widget->isWindow()) {
     TPoint origin = ClientOrigin();
-    widget->setGeometry(origin.X, origin.Y - inset, interior.Width(), interior.Height() + inset);
+    // A window the user may not size tells the window manager, which then
+    // gives it no sizing border (a strip along its bottom edge).
+    const QSize size(interior.Width(), interior.Height() + inset);
+    widget->setMinimumSize(WindowSizable() ? QSize(0, 0) : size);
+    widget->setMaximumSize(WindowSizable() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : size);
+    if (!handle_->placed_by_window_system)
+      widget->setGeometry(origin.X, origin.Y - inset, interior.Width(), interior.Height() + inset);
   } else {
     int parentInset = parent_ && parent_->handle_ ? parent_->handle_->top_inset : 0;
     widget->setGeometry(Left(), Top() + parentInset, interior.Width(), interior.Height());

@@ -76,6 +76,8 @@ class TWinControl : public TControl {
   int SetWindowScrollInfo(int bar, const TScrollInfo& info);
   // The window inside its frame: the client area and its own scroll bars.
   virtual TRect InteriorRect() const { return TControl::ClientRect(); }
+  // Whether the user may size the control's top-level window.
+  virtual bool WindowSizable() const { return true; }
   // The interior less the shown scroll bars (the right and bottom edges).
   TRect ClientRect() const override;
   // WM_NCHITTEST's answer at a point of the interior (client coordinates):

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -589,6 +590,15 @@ void TWindowWidget::paintEvent(QPaintEvent* event) {
   for (const QRect& r : target) painter.drawImage(r, handle_->surface, r.translated(0, -handle_->top_inset));
 }
 
+namespace {
+
+// Whether the window system shows the window in no special state.
+bool ShownNormal(const QWidget* widget) {
+  return !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+}  // namespace
+
 void TWindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!handle_ || !isWindow()) return;
@@ -597,16 +607,26 @@ void TWindowWidget::resizeEvent(QResizeEvent* event) {
   QSize size = event->size() - QSize(0, handle_->top_inset);
   TRect interior = control->InteriorRect();
   if (size.width() == interior.Width() && size.height() == interior.Height()) return;
-  // The window system resized the window: a form takes it as the user's
-  // resize (limits and hit test apply) and snaps back when refused.
-  auto* form = dynamic_cast<TCustomForm*>(control);
-  int width = control->Width() + size.width() - interior.Width();
-  int height = control->Height() + size.height() - interior.Height();
-  if (form && !form->UserResize(width, height)) {
-    resize(interior.Width(), interior.Height() + handle_->top_inset);
+  // The window system resized the window: a form takes its word (a user's
+  // resize within limits and where the frame may be sized).
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) {
+    if (!form->Parent()) form->WindowSystemPlaced(WindowGeometry(this), ShownNormal(this));
     return;
   }
-  if (!form) control->SetBounds(control->Left(), control->Top(), width, height);
+  control->SetBounds(control->Left(), control->Top(), control->Width() + size.width() - interior.Width(),
+                     control->Height() + size.height() - interior.Height());
+}
+
+// The user dragged the window, or the window manager placed it: the form
+// follows, so that nothing the program does later puts it back.
+void TWindowWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!handle_ || !isWindow() || !isVisible()) return;
+  auto* form = dynamic_cast<TCustomForm*>(handle_->control);
+  if (!form || form->Parent()) return;
+  const TPoint origin = form->ClientOrigin();
+  if (geometry().x() == origin.X && geometry().y() + handle_->top_inset == origin.Y) return;
+  form->WindowSystemPlaced(WindowGeometry(this), ShownNormal(this));
 }
 
 namespace {
@@ -624,19 +644,21 @@ void QueueSysCommand(HWND handle, WPARAM command) {
 
 // The user minimised, maximised or restored the window with the frame or
 // the task bar: the form hears it as its window menu's command, which it
-// may refuse. The layer maximises by the form's bounds, never by the
-// toolkit's state, which goes back at once.
+// may refuse. Maximised is the window manager's maximised state.
 void TWindowWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !handle_ || !isWindow()) return;
-  if (!dynamic_cast<TCustomForm*>(handle_->control)) return;
+  auto* form = dynamic_cast<TCustomForm*>(handle_->control);
+  if (!form || form->FullScreen()) return;
+  const bool maximized = form->WindowState() == TWindowState::wsMaximized;
   WPARAM command = 0;
-  if (windowState() & Qt::WindowMaximized) {
-    command = SC_MAXIMIZE;
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-  } else if (windowState() & Qt::WindowMinimized) {
+  if (windowState() & Qt::WindowMinimized) {
     if (!IsIconic(handle_)) command = SC_MINIMIZE;
   } else if (IsIconic(handle_)) {
+    command = SC_RESTORE;
+  } else if (windowState() & Qt::WindowMaximized) {
+    if (!maximized) command = SC_MAXIMIZE;
+  } else if (maximized) {
     command = SC_RESTORE;
   }
   if (command) QueueSysCommand(handle_, command);
@@ -646,8 +668,11 @@ void ShowIconicState(TCustomForm* form) {
   QWidget* widget = WidgetOf(form);
   if (!widget || form->Parent() || !form->Visible()) return;
   bool iconic = IsIconic(form->Handle());
+  bool maximized = form->WindowState() == TWindowState::wsMaximized;
   if (iconic && !widget->isMinimized()) widget->showMinimized();
-  if (!iconic && widget->isMinimized()) widget->showNormal();
+  else if (!iconic && widget->isMinimized()) maximized ? widget->showMaximized() : widget->showNormal();
+  else if (!iconic && !form->FullScreen() && widget->isMaximized() != maximized)
+    maximized ? widget->showMaximized() : widget->showNormal();
 }
 
 void TWindowWidget::closeEvent(QCloseEvent* event) {

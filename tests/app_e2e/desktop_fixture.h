@@ -3,9 +3,11 @@
 // The real program on its desktop (see LarkspanTest), driven only by real X
 // input (xdotool through XTest, as a keyboard and a mouse
 // would), and read back from the screen and the X clipboard.
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app_e2e/larkspan_fixture.h"
 #include "tests/support/screen_picture.h"
@@ -23,6 +25,7 @@ struct ScreenRect {
 
 class LarkspanOnDesktop : public LarkspanTest {
  protected:
+  using LarkspanTest::LarkspanTest;
   void SetUp() override {
     LarkspanTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -73,6 +76,33 @@ class LarkspanOnDesktop : public LarkspanTest {
     return true;
   }
   [[nodiscard]] std::string Clipboard() const { return ClipboardText(display_.Name()); }
+
+  // The window that has the keyboard, as xdotool names it (a decimal id).
+  [[nodiscard]] std::string ActiveWindow() const {
+    std::string id = program->Xdotool("getactivewindow");
+    id.erase(std::remove(id.begin(), id.end(), '\n'), id.end());
+    return id;
+  }
+  std::string X(const std::string& command) const {
+    return CommandOutput("DISPLAY=" + display_.Name() + " timeout 10 " + command + " 2>&1");
+  }
+  // The window manager's windows from the bottom of the stack to the top,
+  // as decimal ids.
+  [[nodiscard]] std::vector<std::string> Stacking() const {
+    std::string list = X("xprop -root _NET_CLIENT_LIST_STACKING");
+    list = list.substr(list.find('#') + 1);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream in(list);
+    std::vector<std::string> ids;
+    for (std::string hex; in >> hex;) ids.push_back(std::to_string(std::stoul(hex, nullptr, 16)));
+    return ids;
+  }
+  // Whether the window `above` is stacked above the window `below`.
+  [[nodiscard]] bool StackedAbove(const std::string& above, const std::string& below) const {
+    const std::vector<std::string> stack = Stacking();
+    const auto a = std::find(stack.begin(), stack.end(), above), b = std::find(stack.begin(), stack.end(), below);
+    return a != stack.end() && b != stack.end() && a > b;
+  }
 
   static std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 };

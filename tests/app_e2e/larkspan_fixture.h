@@ -66,6 +66,8 @@ inline bool ProcessEnded(int pid) {
 
 class LarkspanTest : public testing::Test {
  protected:
+  // The screen the program runs on, 1280 x 1024 unless a test says otherwise.
+  explicit LarkspanTest(int screenWidth = 1280, int screenHeight = 1024) : display_(screenWidth, screenHeight) {}
   void SetUp() override {
     if (!kProgram) GTEST_SKIP() << "this build has no larkspan program";
     ASSERT_TRUE(display_.Started()) << display_.Error();

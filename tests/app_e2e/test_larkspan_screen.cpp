@@ -41,26 +41,6 @@ class LarkspanScreen : public LarkspanOnDesktop {
     ClickAt(page.left + page.width / 3, page.top + page.height / 2);
     Settle();
   }
-  // The window that has the keyboard, as xdotool names it (a decimal id).
-  [[nodiscard]] std::string ActiveWindow() const {
-    std::string id = program->Xdotool("getactivewindow");
-    id.erase(std::remove(id.begin(), id.end(), '\n'), id.end());
-    return id;
-  }
-  [[nodiscard]] std::string X(const std::string& command) const {
-    return CommandOutput("DISPLAY=" + display_.Name() + " timeout 10 " + command + " 2>&1");
-  }
-  // The window manager's windows from the bottom of the stack to the top,
-  // as decimal ids.
-  [[nodiscard]] std::vector<std::string> Stacking() const {
-    std::string list = X("xprop -root _NET_CLIENT_LIST_STACKING");
-    list = list.substr(list.find('#') + 1);
-    std::replace(list.begin(), list.end(), ',', ' ');
-    std::istringstream in(list);
-    std::vector<std::string> ids;
-    for (std::string hex; in >> hex;) ids.push_back(std::to_string(std::stoul(hex, nullptr, 16)));
-    return ids;
-  }
   // Every tool button lies whole inside the bar, none over another, and
   // shows its caption: dark pixels in its lower part.
   void ExpectWholeButtons(const ScreenRect& bar) {

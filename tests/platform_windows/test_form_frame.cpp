@@ -1,8 +1,10 @@
 #include "platform/windows/action.h"
 #include "platform/windows/button.h"
 #include "platform/windows/edit.h"
+#include "platform/windows/form_reader.h"
 #include "platform/windows/menus.h"
 #include "platform/windows/shell.h"
+#include "platform/windows/system_metrics.h"
 #include "tests/platform_windows/window_fixture.h"
 
 namespace lark {
@@ -48,7 +50,10 @@ TEST_F(FormFrame, PlacementRoundTripsThroughMaximised) {
   ASSERT_TRUE(form.GetWindowPlacement(placement));
   EXPECT_EQ(placement.showCmd, SW_SHOWMAXIMIZED);
   EXPECT_EQ(placement.rcNormalPosition, Rect(20, 30, 420, 330));
-  EXPECT_EQ(form.Width(), Screen()->Width() + 8);
+  // The window system's maximised window: the screen's width, its frame
+  // included, and no more.
+  EXPECT_LE(form.Width(), Screen()->Width() + 2 * GetSystemMetrics(SM_CXFRAME));
+  EXPECT_GE(form.ClientWidth(), Screen()->Width() - 2 * GetSystemMetrics(SM_CXFRAME));
   placement.showCmd = SW_SHOWNORMAL;
   placement.rcNormalPosition = Rect(50, 60, 350, 260);
   form.SetWindowPlacement(placement);
@@ -69,6 +74,22 @@ TEST_F(FormFrame, ClientAreaExcludesFrameAndMenuBar) {
   EXPECT_EQ(form.ClientHeight(), 480);  // the window grew by the bar
   delete menu;
   EXPECT_EQ(form.Menu(), nullptr);
+}
+
+// A resource's Width and Height are the outer size, whatever order its
+// properties come in: a dialog's client area is that size less its frame.
+TEST_F(FormFrame, AResourcesSizeIsTheOuterSizeWhateverItsBorder) {
+  TForm form(nullptr);
+  ReadFormResource(&form,
+                   "object frmDialog: TForm\n  Width = 400\n  Height = 300\n  BorderStyle = bsDialog\nend\n",
+                   "frmDialog.lfm");
+  EXPECT_EQ(form.Width(), 400);
+  EXPECT_EQ(form.Height(), 300);
+  EXPECT_EQ(form.ClientWidth(), 400 - 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  EXPECT_EQ(form.ClientHeight(), 300 - 2 * GetSystemMetrics(SM_CYDLGFRAME) - GetSystemMetrics(SM_CYCAPTION));
+  // Changed later, the border keeps the client area.
+  form.SetBorderStyle(TFormBorderStyle::bsSizeable);
+  EXPECT_EQ(form.ClientHeight(), 300 - 2 * GetSystemMetrics(SM_CYDLGFRAME) - GetSystemMetrics(SM_CYCAPTION));
 }
 
 TEST_F(FormFrame, ActionsDriveTheirClientsAndShortcuts) {

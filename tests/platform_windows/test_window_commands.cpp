@@ -61,7 +61,10 @@ TEST_F(WindowCommands, SystemCommandsMaximiseAndRestoreUnlessAHookGreysThem) {
   PostMessage(form.Handle(), WM_SYSCOMMAND, SC_MAXIMIZE);
   Drain();
   EXPECT_EQ(form.WindowState(), TWindowState::wsMaximized);
-  EXPECT_EQ(form.Width(), Screen()->Width() + 2 * GetSystemMetrics(SM_CXFRAME));
+  // The window system's maximised window: the screen's width, its frame
+  // included, and no more.
+  EXPECT_LE(form.Width(), Screen()->Width() + 2 * GetSystemMetrics(SM_CXFRAME));
+  EXPECT_GE(form.ClientWidth(), Screen()->Width() - 2 * GetSystemMetrics(SM_CXFRAME));
   // Brought up to date while maximised, the menu offers Restore and no
   // longer Maximize or Size.
   HMENU menu = GetSystemMenu(form.Handle(), false);
@@ -355,7 +358,10 @@ TEST_F(WindowCommands, TheUsersFrameButtonsAreTheWindowMenusCommands) {
   test_driver::ChangeWindowState(&form, TWindowState::wsMaximized);
   Drain();
   EXPECT_EQ(form.WindowState(), TWindowState::wsMaximized);
-  EXPECT_EQ(form.Width(), Screen()->Width() + 2 * GetSystemMetrics(SM_CXFRAME));
+  // The window system's maximised window: the screen's width, its frame
+  // included, and no more.
+  EXPECT_LE(form.Width(), Screen()->Width() + 2 * GetSystemMetrics(SM_CXFRAME));
+  EXPECT_GE(form.ClientWidth(), Screen()->Width() - 2 * GetSystemMetrics(SM_CXFRAME));
   test_driver::ChangeWindowState(&form, TWindowState::wsMinimized);
   Drain();
   EXPECT_EQ(form.WindowState(), TWindowState::wsMinimized);
