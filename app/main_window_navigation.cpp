@@ -292,10 +292,23 @@ void TfrmMain::FrameBrowserHistoryChange(TObject*) {
   miForward->SetEnabled(FrameBrowser->FwdButtonEnabled());
   EnableDocumentCommands();
   if (FrameBrowser->HistoryCount() == 0) return;
+  ShowCurrentAddress();
   RebuildHistoryMenus();
   SetCaption(FrameBrowser->CurrentFile());
   SetGoDefault(false);
   FocusBrowser();
+}
+
+// The box names the section shown, as the address, link or history step
+// that reached it did: the page's fetch shows its address without the "#"
+// part, which no server is sent. What the fetch showed for another address
+// (a query, a redirect, the block page) stays.
+void TfrmMain::ShowCurrentAddress() {
+  const std::string shown = cbAddress->GetText();
+  if (!SameText(SplitDest(shown).first, FrameBrowser->CurrentFile())) return;
+  const std::string address = FrameBrowser->CurrentAddress();
+  if (address != shown) cbAddress->SetText(address);
+  AddressText = address;
 }
 
 void TfrmMain::EnableDocumentCommands() {

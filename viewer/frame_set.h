@@ -57,6 +57,7 @@ inline constexpr int kMaxFrameHistory = 100;
 
 struct TFrameHistoryEntry {
   std::string URL;
+  std::string Destination;  // the "#" part the frame was brought to, or empty
   std::shared_ptr<TbrSubFrameSet> FrameSet;  // what the frame showed, or null
   TViewerPosition Pos = 0;
   std::int64_t Seq = 0;
@@ -120,6 +121,8 @@ class TbrFrame : public TbrFrameBase {
   [[nodiscard]] TbrSubFrameSet* FrameSet() const { return frameSet_.get(); }
   [[nodiscard]] TbrSubFrameSet& Owner() const { return *owner_; }
   std::string Source, OrigSource, Destination, FrameName;
+  // Where the frame is: its document's address with the "#" part it went to.
+  [[nodiscard]] std::string Address() const { return Source + Destination; }
   bool NoScroll = false, NoResize = false;
   int MarginWidth = 10, MarginHeight = 5;
   // The document handed over for the first load, read at once.
