@@ -97,5 +97,39 @@ TEST_F(AnchorLanding, AddressesWithAFragmentLandOnTheirElement) {
   }
 }
 
+// The page's address keeps the section it was brought to, through links on
+// the page and steps back and forward; the page's history entry keeps it.
+TEST_F(AnchorLanding, ThePageAddressKeepsItsFragmentThroughLinksAndHistory) {
+  const auto click = [&](const std::string& link) {
+    bool handled = false;
+    Viewer().OnHotSpotClick(&Viewer(), link, handled);
+  };
+  browser->LoadURL("http://h/other.html");
+  browser->LoadURL("http://h/i.html#s3");
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#s3");
+  EXPECT_EQ(browser->HistoryURL(browser->HistoryIndex()), "http://h/i.html#s3");
+  click("#a4");
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#a4");
+  ExpectAtTop("TARGETFOUR", "#a4");
+  browser->GoBack();  // a step inside the page
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#s3");
+  browser->GoFwd();
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#a4");
+  click("i.html#s3");  // the page's own name, as DocBook writes its links: the page again
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#s3");
+  ExpectAtTop("TARGETTHREE", "i.html#s3");
+  EXPECT_EQ(browser->HistoryURL(1), "http://h/i.html#a4");
+  browser->GoBack();
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#a4");
+  ExpectAtTop("TARGETFOUR", "back");
+  browser->GoBack();
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/other.html");
+  browser->GoFwd();
+  browser->GoFwd();
+  EXPECT_EQ(browser->CurrentAddress(), "http://h/i.html#s3");
+  ExpectAtTop("TARGETTHREE", "forward");
+  EXPECT_EQ(browser->CurrentFile(), "http://h/i.html");
+}
+
 }  // namespace
 }  // namespace lark
