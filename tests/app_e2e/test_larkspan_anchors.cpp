@@ -157,6 +157,14 @@ TEST_F(LarkspanAnchors, ContentsLinksToOtherPagesLandOnTheirSections) {
       << test::ReadFile(Settings());
 }
 
+// A start page named by its path with a section after "#" opens at it.
+TEST_F(LarkspanAnchors, AStartPageWithAFragmentOpensAtItsSection) {
+  program->WriteProgramFile("generated.html", GeneratedManual());
+  Start({"/home=" + program->ProgramDir() + "generated.html#s3"});
+  EXPECT_TRUE(WaitFor([&] { return TopLeftPixel() == "ff0000"; }, 10000)) << TopLeftPixel();
+  EXPECT_EQ(program->Command("text cbAddress").Text(), "file://" + program->ProgramDir() + "generated.html#s3");
+}
+
 TEST_F(LarkspanAnchors, FragmentsReachIdsOnInlineAndUnknownElements) {
   program->WriteProgramFile("manual.html", AnchorPage());
   program->WriteProgramFile("generated.html", GeneratedManual());
