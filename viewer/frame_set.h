@@ -121,8 +121,6 @@ class TbrFrame : public TbrFrameBase {
   [[nodiscard]] TbrSubFrameSet* FrameSet() const { return frameSet_.get(); }
   [[nodiscard]] TbrSubFrameSet& Owner() const { return *owner_; }
   std::string Source, OrigSource, Destination, FrameName;
-  // Where the frame is: its document's address with the "#" part it went to.
-  [[nodiscard]] std::string Address() const { return Source + Destination; }
   bool NoScroll = false, NoResize = false;
   int MarginWidth = 10, MarginHeight = 5;
   // The document handed over for the first load, read at once.
