@@ -301,6 +301,7 @@ void TbrFrame::ShowNestedFrameSet(std::string_view document) {
     frameSet_.reset();  // a document that cannot be read leaves no half-built set behind
     throw;
   }
+  frameSet_->PlaceChildren();  // the frames' sizes before their documents
   SetBevelOuter(TBevelCut::bvNone);
 }
 

@@ -8,6 +8,7 @@
 #include "html/section_list.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/frame_browser/browser_fixture.h"
+#include "viewer/frame_set.h"
 
 namespace lark {
 namespace {
@@ -64,8 +65,8 @@ class AnchorLanding : public BrowserTest {
   THTMLViewer& Viewer() { return *browser->Viewers(0); }
   // Where the line of the first words of the element lies, in the layout
   // the window shows.
-  int LineOf(const std::string& words) {
-    TSectionList& list = Viewer().SectionList();
+  static int LineOf(THTMLViewer& viewer, const std::string& words) {
+    TSectionList& list = viewer.SectionList();
     int end = 0;
     const int at = list.FindString(0, words, true, end);
     EXPECT_GE(at, 0) << words;
@@ -78,9 +79,10 @@ class AnchorLanding : public BrowserTest {
   }
   // The window's top is at the element: at most its top margin above the
   // line of its first words, never below it.
-  void ExpectAtTop(const std::string& words, const std::string& how) {
+  void ExpectAtTop(const std::string& words, const std::string& how) { ExpectAtTop(Viewer(), words, how); }
+  void ExpectAtTop(THTMLViewer& viewer, const std::string& words, const std::string& how) {
     Drain();
-    const int line = LineOf(words), top = Viewer().VScrollBarPosition();
+    const int line = LineOf(viewer, words), top = viewer.VScrollBarPosition();
     EXPECT_LE(top, line) << how;
     EXPECT_GT(top, line - 40) << how << ": top " << top << ", line " << line;
   }
@@ -95,6 +97,23 @@ TEST_F(AnchorLanding, AddressesWithAFragmentLandOnTheirElement) {
     browser->LoadURL(address);
     ExpectAtTop(words, address);
   }
+}
+
+// Frames named with a fragment, in a frameset and in a frameset inside a
+// frame, open at their sections too.
+TEST_F(AnchorLanding, FramesNamedWithAFragmentOpenAtTheirSections) {
+  host.Pages["http://h/top.html"] = {"<frameset cols=\"*,*\"><frame src=\"i.html#s3\"><frame src=\"inner.html\">"
+                                     "</frameset>"};
+  host.Pages["http://h/inner.html"] = {"<frameset rows=\"*,*\"><frame src=\"p.html#t\"><frame src=\"other.html\">"
+                                       "</frameset>"};
+  browser->LoadURL("http://h/top.html");
+  int checked = 0;
+  for (TbrFrame* frame : browser->CurFrameSet()->Frames) {
+    if (!frame->Viewer() || frame->Destination.empty()) continue;
+    ExpectAtTop(*frame->Viewer(), frame->Source == "http://h/i.html" ? "TARGETTHREE" : "TARGETONE", frame->Source);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
 }
 
 // The page's address keeps the section it was brought to, through links on
