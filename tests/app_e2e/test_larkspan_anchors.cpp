@@ -1,6 +1,6 @@
 // The real program following addresses with a fragment to IDs on inline
 // and unknown elements, as manuals' tables of contents do: the element
-// comes to the top of the window.
+// comes to the top of the window, and the address keeps the fragment.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -96,7 +96,7 @@ class LarkspanAnchors : public LarkspanTest {
   std::string TopLeftPixel() { return program->Command("pixel FrameBrowser 40 12").Text(); }
 
   // The middle of the screen's area of one colour, as the X server shows it.
-  std::optional<std::pair<int, int>> ColourOnScreen(std::uint32_t rgb = 0xff00ff) {
+  std::optional<std::pair<int, int>> ColourOnScreen(std::uint32_t rgb) {
     const ScreenPicture screen = ScreenPicture::Take(display_.Name());
     long sumX = 0, sumY = 0, count = 0;
     for (int y = 0; y < screen.Height(); ++y)
@@ -119,10 +119,7 @@ class LarkspanAnchors : public LarkspanTest {
 TEST_F(LarkspanAnchors, AClickedTableOfContentsLinkReachesAnInlineId) {
   program->WriteProgramFile("manual.html", AnchorPage());
   Start({"/home=" + program->ProgramDir() + "manual.html"});
-  std::optional<std::pair<int, int>> link;
-  ASSERT_TRUE(WaitFor([&] { return (link = ColourOnScreen()).has_value(); }, kIdleMs)) << "no link on the screen";
-  program->Xdotool("mousemove --sync " + std::to_string(link->first) + " " + std::to_string(link->second) +
-                   " click 1");
+  ClickColour(0xff00ff);
   EXPECT_TRUE(WaitFor([&] { return TopLeftPixel() == "ff0000"; }, 10000)) << TopLeftPixel();
 }
 
