@@ -167,7 +167,7 @@ void TfrmMain::WriteSettings() {
   ini.WriteInteger("HomePage", "Type", HomeType);
   // A home page the lists refuse, set during the session, would come back
   // trusted as one the settings file names: the file keeps its own.
-  if (ReadingDoor->MayRead(DocumentURLOf(HomeAddress), TURLAsker::HomePage))
+  if (HomeAddress.empty() || !ReadingDoor || ReadingDoor->MayRead(DocumentURLOf(HomeAddress), TURLAsker::HomePage))
     ini.WriteString("HomePage", "Address", HomeAddress);
   ini.WriteString("HomePage", "LoadHomePageAfter", Flag(LoadHomePageAfter));
   ini.WriteInteger("HomePage", "SecondsIdleTime", SecondsIdleTime);
