@@ -177,6 +177,7 @@ void TfrmMain::FormCreate(TObject*) {
   SetCharSet(FrameBrowser->CharSet());
   CreateCacheAndCookies();
   ReadingDoor = std::make_unique<TReadingDoor>(context_.ProgramDir);
+  TrustSettingsNamedDocuments();
   if (FileExists(context_.ProgramDir + "BROWSER.LGV")) {
     Language->SetFileName(context_.ProgramDir + "BROWSER.LGV");
     Language->FillLanguages();

@@ -337,6 +337,13 @@ class TfrmMain : public TForm {
   // The reading door's answer; a document a trusted asker may open is
   // remembered, so that its reloads and history steps pass too.
   [[nodiscard]] bool MayRead(const std::string& url, TURLAsker asker);
+  // The URL a home address or directory button text opens: a local path's
+  // file URL, else the text.
+  [[nodiscard]] static std::string DocumentURLOf(const std::string& text);
+  void TrustSettingsNamedDocuments();
+  // The door's answer for a hand-off to another program; a refusal is said
+  // on the status bar.
+  [[nodiscard]] bool MayHandOff(const std::string& url);
   // A copy of the door as it is now, for connections that follow redirects
   // on their own (some on worker threads).
   [[nodiscard]] std::shared_ptr<const TReadingDoor> ReadingDoorCopy() const;

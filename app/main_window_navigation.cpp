@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/language.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/program_switches.h"
+#include "app/status_texts.h"
 #include "app/url_connection.h"
 #include "controls/navigator_gauge.h"
 #include "controls/toolbar_button.h"
@@ -75,8 +77,32 @@ bool TfrmMain::MayRead(const std::string& url, TURLAsker asker) {
   return true;
 }
 
+// Another program knows no lists: what it is given passes the door, and
+// while a list is in force it is given nothing. The status bar says so.
+bool TfrmMain::MayHandOff(const std::string& url) {
+  if (ReadingDoor->MayHandOff(url)) return true;
+  std::string text;
+  lbURL->SetCaption(Language->GetText(kHandOffRefusedId, text) ? text : kHandOffRefused);
+  return false;
+}
+
 std::shared_ptr<const TReadingDoor> TfrmMain::ReadingDoorCopy() const {
   return std::make_shared<const TReadingDoor>(*ReadingDoor);
+}
+
+std::string TfrmMain::DocumentURLOf(const std::string& text) {
+  return IsLocalPath(text) ? LocalFileURL(text) : text;
+}
+
+// What the settings file names as the program starts; edits made later are
+// user input (TReadingDoor::TrustSettingsNamed).
+void TfrmMain::TrustSettingsNamedDocuments() {
+  ReadingDoor->TrustSettingsNamed(DocumentURLOf(HomeAddress));
+  for (int i = 0; i < kDirectoryButtons; ++i) {
+    std::string caption, file;
+    Options->ReadDirectory(i, caption, file);
+    if (!caption.empty()) ReadingDoor->TrustSettingsNamed(DocumentURLOf(file));
+  }
 }
 
 std::string TfrmMain::BlockPageURL() const { return LocalFileURL(context_.ProgramDir + "block.html"); }
@@ -176,12 +202,13 @@ void TfrmMain::FrameBrowserHotSpotTargetClick(TObject*, const std::string& targe
   if (lowerTarget == "externaldoc") {
     handled = true;
     // The desktop's opener would open any local file a page names.
-    if (Protocol(url) != "file" || CurrentDocumentIsLocal()) ShellOpen(url);
+    if ((Protocol(url) != "file" || CurrentDocumentIsLocal()) && MayHandOff(url)) ShellOpen(url);
     return;
   }
   if (lowerTarget == "closewindow") {
     handled = true;
-    Close();
+    // "Close=0" keeps the program up: no page may end it either.
+    if (actionExit->Enabled()) Close();
     return;
   }
   if (lowerTarget == "backdoc" || lowerTarget == "nextdoc") {
@@ -193,7 +220,7 @@ void TfrmMain::FrameBrowserHotSpotTargetClick(TObject*, const std::string& targe
   const std::string protocol = Protocol(url);
   const std::string ext = LowerCase(GetURLExtension(url));
   if (protocol == "mailto") {
-    ShellOpen(url);
+    if (MayHandOff(url)) ShellOpen(url);
     handled = true;
   } else if (protocol.find("http") != std::string::npos) {
     if (ext == "zip" || ext == "exe") {
@@ -227,16 +254,12 @@ void TfrmMain::OpenFileLink(const std::string& url, bool& handled) {
   const std::string parameters = cut == std::string::npos ? "" : url.substr(cut + 1);
   // The file's own extension: parameters after a blank are no part of it.
   const std::string ext = LowerCase(GetURLExtension(url.substr(0, cut)));
-  if (ext == "wav") {
-    handled = true;
-    PlaySoundFile(path);
-  } else if (ext == "exe") {
-    handled = true;
-    if (IsExecutableFile(path)) StartProgram(path, SplitBlanks(parameters));
-  } else if (ext == "mid" || ext == "avi") {
-    handled = true;
-    ShellOpen(path);
-  }
+  if (ext != "wav" && ext != "exe" && ext != "mid" && ext != "avi") return;
+  handled = true;
+  if (!MayHandOff(url.substr(0, cut))) return;
+  if (ext == "wav") PlaySoundFile(path);
+  else if (ext == "exe" && IsExecutableFile(path)) StartProgram(path, SplitBlanks(parameters));
+  else if (ext == "mid" || ext == "avi") ShellOpen(path);
 }
 
 void TfrmMain::FrameBrowserHotSpotTargetCovered(TObject*, const std::string& target, const std::string& url) {

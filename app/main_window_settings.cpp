@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "controls/adv_status_bar.h"
 #include "controls/form_placement.h"
+#include "controls/toolbar_button.h"
 #include "platform/windows/label.h"
 #include "platform/core/exception.h"
 #include "platform/core/ini_file.h"
@@ -95,6 +96,8 @@ void TfrmMain::ApplyBarSettings(const TMemIniFile& ini) {
   StatusBar->SetPopupMenu(admin ? pmViewBars : nullptr);
   for (TAction* action : {actionMenuBar, actionButtonBars, actionDirectoryButtons, actionAddressBar, actionStatusBar})
     action->SetVisible(admin);
+  // Editing the directory buttons is administration too.
+  btConfigDB->SetVisible(admin);
   miCustomize->SetVisible(On(ini, "Bar", "CustButton"));
   const std::pair<const char*, std::pair<TAction*, TControl*>> bars[] = {
       {"DirectoryButtons", {actionDirectoryButtons, gbDirectoryButtons}},
@@ -162,7 +165,10 @@ void TfrmMain::WriteSettings() {
   ini.WriteString("FrameBrowser", "DefPreFontName", FrameBrowser->DefPreFontName());
   ini.WriteInteger("FrameBrowser", "DefVisitedLinkColor", FrameBrowser->DefVisitedLinkColor());
   ini.WriteInteger("HomePage", "Type", HomeType);
-  ini.WriteString("HomePage", "Address", HomeAddress);
+  // A home page the lists refuse, set during the session, would come back
+  // trusted as one the settings file names: the file keeps its own.
+  if (HomeAddress.empty() || !ReadingDoor || ReadingDoor->MayRead(DocumentURLOf(HomeAddress), TURLAsker::HomePage))
+    ini.WriteString("HomePage", "Address", HomeAddress);
   ini.WriteString("HomePage", "LoadHomePageAfter", Flag(LoadHomePageAfter));
   ini.WriteInteger("HomePage", "SecondsIdleTime", SecondsIdleTime);
   ini.WriteString("Proxy", "Proxy", ProxyHost);

@@ -55,8 +55,25 @@ std::string URLHostAndPort(const std::string& url) {
 
 std::string URLOrigin(const std::string& url) { return LowerCase(GetProtocol(url)) + "://" + URLHostAndPort(url); }
 
+namespace {
+
+// "javascript:alert(1)" or "file:/etc/passwd": a Location that starts with a
+// scheme is absolute, whether the program fetches that scheme or not.
+bool StartsWithScheme(const std::string& dest) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const std::size_t colon = dest.find(':');
+  if (colon == std::string::npos || colon == 0 || !letter(dest[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = dest[i];
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string RedirectTarget(const std::string& base, const std::string& dest) {
-  return dest.find("//") != std::string::npos ? dest : Combine(base, dest);
+  return dest.find("//") != std::string::npos || StartsWithScheme(dest) ? dest : Combine(base, dest);
 }
 
 namespace {
@@ -202,7 +219,7 @@ void TfrmMain::FrameBrowserGetPostRequestEx(TObject* sender, bool isGet, const s
   conn->ProxyHost = ProxyHost;
   conn->ProxyPort = std::to_string(ProxyPort);
   conn->OnRedirect = [&state](TObject*, std::string& dest, int&, bool& handled) {
-    state.RedirectURL = RedirectTarget(state.Base, dest);
+    state.RedirectTarget = RedirectTarget(state.Base, dest);
     state.Redirected = true;
     handled = false;
   };
@@ -298,7 +315,7 @@ bool TfrmMain::RunPasses(TPageRequestState& state, TURLConnection& conn, bool is
     }
     if (state.Aborted) throw Exception("Aborted");
     if (!state.Redirected) return false;
-    const std::string target = state.RedirectURL;
+    const std::string target = state.RedirectTarget;
     const std::string protocol = Protocol(target);
     if (protocol != "http" && protocol != "https") throw Exception("Redirect refused: " + target);
     if (protocol == "https" && !SSLAvailable()) {
@@ -312,6 +329,9 @@ bool TfrmMain::RunPasses(TPageRequestState& state, TURLConnection& conn, bool is
       isGet = true;
       query.clear();
     }
+    // Only now is it the document's address: a refused target never becomes
+    // the title, a history entry or what Reload asks for.
+    state.RedirectURL = target;
     state.PassURL = target;
   }
 }

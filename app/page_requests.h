@@ -27,8 +27,9 @@ class ESpecialException : public Exception {
 struct TPageRequestState {
   std::string PassURL;      // the URL this pass fetches
   std::string Base;         // GetBase of PassURL
-  std::string RedirectURL;  // absolute target of the last redirect
-  bool Redirected = false;  // this pass ended in a redirect to follow
+  std::string RedirectURL;     // absolute target of the last redirect followed
+  std::string RedirectTarget;  // this pass's Location, absolute, not yet followed
+  bool Redirected = false;     // this pass ended in a redirect
   std::string AuthRealm;    // of this pass's answer
   bool AuthPromptShown = false;
   // Where the password typed for this request goes: the origin that asked
@@ -48,7 +49,8 @@ void ApplyHeaderLine(TPageRequestState& state, const std::string& line, TCookieL
 [[nodiscard]] std::string URLOrigin(const std::string& url);
 // Host and port as the password prompt names them.
 [[nodiscard]] std::string URLHostAndPort(const std::string& url);
-// A redirect's Dest: as it is when it holds "//", else resolved against base.
+// A redirect's Dest: as it is when it holds "//" or starts with a scheme,
+// else resolved against base.
 [[nodiscard]] std::string RedirectTarget(const std::string& base, const std::string& dest);
 
 }  // namespace lark

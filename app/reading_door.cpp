@@ -9,10 +9,6 @@
 namespace lark {
 namespace {
 
-bool TrustedAsker(TURLAsker asker) {
-  return asker == TURLAsker::HomePage || asker == TURLAsker::DirectoryButton || asker == TURLAsker::LocalSearch;
-}
-
 TURLList ListFile(const std::string& fileName) {
   TURLList list;
   list.LoadFromFile(fileName);
@@ -34,13 +30,38 @@ bool TReadingDoor::IsOwnPage(std::string_view url) const {
   return std::find(ownPages_.begin(), ownPages_.end(), CanonicalURL(url)) != ownPages_.end();
 }
 
+// What the settings file names is the kiosk builder's choice; what a user
+// set during the session (a home page typed in its dialog, a directory
+// button edited) is input like a typed address.
+bool TReadingDoor::Trusted(const std::string& canonical, TURLAsker asker) const {
+  switch (asker) {
+    case TURLAsker::LocalSearch:
+      return true;
+    case TURLAsker::HomePage:
+    case TURLAsker::DirectoryButton:
+      return settingsNamed_.contains(canonical);
+    default:
+      return false;
+  }
+}
+
 bool TReadingDoor::MayRead(std::string_view url, TURLAsker asker) const {
-  if (TrustedAsker(asker) || IsOwnPage(url) || trusted_.contains(CanonicalURL(url))) return true;
+  const std::string canonical = CanonicalURL(url);
+  if (Trusted(canonical, asker) || IsOwnPage(url) || trusted_.contains(canonical)) return true;
   return URLAllowed(allow_, url) && !URLDenied(deny_, url);
 }
 
+bool TReadingDoor::MayHandOff(std::string_view url) const {
+  return !ListsInForce() && MayRead(url, TURLAsker::HandOff);
+}
+
+void TReadingDoor::TrustSettingsNamed(std::string_view url) {
+  if (!url.empty() && settingsNamed_.size() < kMaxTrustedDocuments) settingsNamed_.insert(CanonicalURL(url));
+}
+
 void TReadingDoor::RememberTrusted(std::string_view url, TURLAsker asker) {
-  if (TrustedAsker(asker) && trusted_.size() < kMaxTrustedDocuments) trusted_.insert(CanonicalURL(url));
+  const std::string canonical = CanonicalURL(url);
+  if (Trusted(canonical, asker) && trusted_.size() < kMaxTrustedDocuments) trusted_.insert(canonical);
 }
 
 std::string RefusalReason(const std::string& url) { return "this browser may not open " + url; }

@@ -33,13 +33,14 @@ enum class TURLAsker {
   History,
   NewWindow,
   HomeSwitch,       // the "/home=" switch: how new windows start
-  HomePage,         // the home page the settings name
-  DirectoryButton,  // a directory button the settings name
+  HomePage,         // the home command
+  DirectoryButton,  // a directory button
   LocalSearch,      // the result page the local search wrote
+  HandOff,          // a document or address handed to another program
 };
 
-// Most documents the settings may name: the home page and ten directory
-// buttons, and room for their changes during a session.
+// Most documents trusted at once: what the settings name (the home page and
+// ten directory buttons) and the result pages of the local search.
 inline constexpr std::size_t kMaxTrustedDocuments = 64;
 
 class TReadingDoor {
@@ -50,15 +51,25 @@ class TReadingDoor {
   TReadingDoor(const std::string& programDir, TURLList allow, TURLList deny);
 
   // Whether `url` may be read. The program's own pages (block, error and
-  // start page) always may; so may what the settings name (HomePage,
-  // DirectoryButton), the local search's result page, and a document one of
-  // them opened before; anything
-  // else, local files included, passes the allow and deny lists on its
-  // canonical form.
+  // start page) always may; so may the local search's result page, the home
+  // page or a directory button's document when the settings file names it
+  // (TrustSettingsNamed), and a document one of them opened before. Anything
+  // else, local files and what the user set during the session included,
+  // passes the allow and deny lists on its canonical form.
   [[nodiscard]] bool MayRead(std::string_view url, TURLAsker asker) const;
 
-  // Remembers `url` when `asker` is trusted, so that the document's later
-  // requests (reload, history) pass as its opening did.
+  // Whether `url` may be handed to another program (the desktop's opener, a
+  // program a link names, a player). While an allow or deny list is in
+  // force nothing may: the program handed it to knows no lists.
+  [[nodiscard]] bool MayHandOff(std::string_view url) const;
+  [[nodiscard]] bool ListsInForce() const { return !allow_.Empty() || !deny_.Empty(); }
+
+  // A home page or directory button document that the settings file names,
+  // as it stood when the program started: only these keep their trust.
+  void TrustSettingsNamed(std::string_view url);
+
+  // Remembers `url` when it passed on trust rather than the lists, so that
+  // the document's later requests (reload, history) pass as its opening did.
   void RememberTrusted(std::string_view url, TURLAsker asker);
 
   [[nodiscard]] const TURLList& Allow() const { return allow_; }
@@ -66,9 +77,12 @@ class TReadingDoor {
   [[nodiscard]] bool IsOwnPage(std::string_view url) const;
 
  private:
+  [[nodiscard]] bool Trusted(const std::string& canonical, TURLAsker asker) const;
+
   TURLList allow_, deny_;
-  std::vector<std::string> ownPages_;        // canonical forms
-  std::unordered_set<std::string> trusted_;  // canonical forms
+  std::vector<std::string> ownPages_;              // canonical forms
+  std::unordered_set<std::string> settingsNamed_;  // canonical forms
+  std::unordered_set<std::string> trusted_;        // canonical forms
 };
 
 // Why a fetch of `url` did not happen, for a save's or a download's message.

@@ -1,8 +1,10 @@
 #include "platform/windows/common_dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
@@ -53,6 +55,45 @@ QString QtFilter(const std::string& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+// Every file dialog the program shows is a read-only view of the disk: no
+// delete, rename, new folder or drag-move, since a kiosk's user reaches
+// the program's folder through any of them. Only the file a dialog names
+// is written, through the writing door.
+void MakeReadOnly(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ReadOnly);
+}
+
+// The one place that makes the program's file dialogs.
+std::unique_ptr<QFileDialog> NewFileDialog(const std::string& title, const std::string& directory,
+                                           const QString& filter = {}) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, ToQ(title), ToQ(directory), filter);
+  MakeReadOnly(*dialog);
+  return dialog;
+}
+
+// The toolkit's print dialog makes a file dialog of its own for "print to
+// file". While one runs, every file dialog is made read-only as it is
+// polished, before it shows; the toolkit's own (never the desktop's) dialogs
+// are used, so that there is one to polish.
+class ReadOnlyFileDialogs : public QObject {
+ public:
+  ReadOnlyFileDialogs() {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    qApp->installEventFilter(this);
+  }
+  ~ReadOnlyFileDialogs() override { qApp->removeEventFilter(this); }
+  ReadOnlyFileDialogs(const ReadOnlyFileDialogs&) = delete;
+  ReadOnlyFileDialogs& operator=(const ReadOnlyFileDialogs&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
+      if (auto* files = qobject_cast<QFileDialog*>(watched)) MakeReadOnly(*files);
+    return false;
+  }
+};
+
 }  // namespace
 
 bool TCommonDialog::Execute() {
@@ -63,8 +104,8 @@ bool TCommonDialog::Execute() {
 }
 
 bool TOpenDialog::ShowDialog() {
-  QFileDialog dialog(nullptr, ToQ(Title), ToQ(InitialDir), QtFilter(Filter));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const std::unique_ptr<QFileDialog> files = NewFileDialog(Title, InitialDir, QtFilter(Filter));
+  QFileDialog& dialog = *files;
   dialog.setAcceptMode(Saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Saving() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
@@ -121,6 +162,7 @@ void TakeChoice(const QPrinter& printer, bool choosesPrinter) {
 }  // namespace
 
 bool TPrintDialog::ShowDialog() {
+  const ReadOnlyFileDialogs readOnly;
   QPrinter printer;
   ShowProgramPrinter(printer);
   QPrintDialog dialog(&printer);
@@ -142,6 +184,7 @@ bool TPrintDialog::ShowDialog() {
 }
 
 bool TPrinterSetupDialog::ShowDialog() {
+  const ReadOnlyFileDialogs readOnly;
   QPrinter printer;
   ShowProgramPrinter(printer);
   QPrintDialog dialog(&printer);
@@ -247,8 +290,8 @@ bool TColorDialog::ShowDialog() {
 }
 
 bool TFolderDialog::ShowDialog() {
-  QFileDialog dialog(nullptr, ToQ(Title), ToQ(Directory.empty() ? Root : Directory));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const std::unique_ptr<QFileDialog> folders = NewFileDialog(Title, Directory.empty() ? Root : Directory);
+  QFileDialog& dialog = *folders;
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (!RunModal(dialog) || dialog.selectedFiles().isEmpty()) return false;

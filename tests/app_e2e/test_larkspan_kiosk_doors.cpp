@@ -1,11 +1,16 @@
 // A kiosk with one door, end to end: every way the user, a page or the
 // settings can ask for a refused address ends at the block page or at
 // nothing, and the refused host never hears of it; no save dialog writes
-// into the program's folder; files beside the program cannot turn it.
+// into the program's folder; files beside the program cannot turn it; the
+// locked kiosk the README shows has no way out.
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include "tests/app_e2e/larkspan_fixture.h"
+#include "tests/net/net_test_support.h"
 #include "tests/net/nginx_peer.h"
 #include "tests/support/test_files.h"
 
@@ -15,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kBlocked[] = "This address is blocked";
+constexpr char kSecret[] = "THE SECRET FILE";
 
 // A page whose top left corner, where the tests click, is a link.
 std::string LinkPage(const std::string& href, const std::string& target = "") {
@@ -47,7 +53,11 @@ class LarkspanKioskDoors : public LarkspanTest {
                         Server(";\n    server_name denied.example", "denied") +
                         Server(";\n    server_name docs.allowed.example", "allowed",
                                "    location = /redirect { return 302 " + denied_ + "/redirected.html; }\n"
-                               "    location = /file.zip { return 302 " + denied_ + "/file.zip; }\n");
+                               "    location = /file.zip { return 302 " + denied_ + "/file.zip; }\n"
+                               "    location = /to-file { return 302 file://" + secret_ + "; }\n"
+                               "    location = /to-ftp { return 302 ftp://docs.allowed.example:" +
+                                   std::to_string(ftp_.Port()) + "/secret.txt; }\n"
+                               "    location = /to-script { return 302 javascript:alert(1); }\n");
     const std::string a = "allowed/";
     nginx_.WriteFile(a + "index.html", "<html><body>The allowed page</body></html>");
     nginx_.WriteFile(a + "private/cached.html", "<html><body>cached private page</body></html>");
@@ -62,6 +72,9 @@ class LarkspanKioskDoors : public LarkspanTest {
     nginx_.WriteFile(a + "image.html", "<html><body><img src=\"" + denied_ + "/image.png\">image page</body></html>");
     nginx_.WriteFile(a + "sheet.html", "<html><head><link rel=stylesheet href=\"" + denied_ +
                                            "/sheet.css\"></head><body>sheet page</body></html>");
+    nginx_.WriteFile(a + "externaldoc.html", LinkPage(allowed_ + "/doc.pdf", "externaldoc"));
+    nginx_.WriteFile(a + "mailto.html", LinkPage("mailto:someone@docs.allowed.example"));
+    nginx_.WriteFile(a + "closewindow.html", LinkPage(allowed_ + "/index.html", "CloseWindow"));
     nginx_.WriteFile(a + "form.html", "<html><body><form method=post action=\"" + denied_ +
                                           "/form\"><input type=submit value=\"SEND SEND\"></form>the form page</body>");
     nginx_.Start();
@@ -109,6 +122,15 @@ class LarkspanKioskDoors : public LarkspanTest {
 
   TempDir logs_;
   TempDir saves_;
+  const std::string secret_ = logs_.Write("secret.txt", kSecret);
+  // Stands in for an FTP server, counting who comes.
+  std::atomic<int> ftpVisits_{0};
+  ScriptedPeer ftp_{[this](int fd) {
+                      ++ftpVisits_;
+                      ScriptedPeer::SendAll(fd, "220 ready\r\n");
+                      (void)ScriptedPeer::ReadExactly(fd, 6);
+                    },
+                    4};
   NginxPeer nginx_;
   std::string port_, allowed_, denied_;
   std::vector<std::string> names_;
@@ -151,6 +173,24 @@ TEST_F(LarkspanKioskDoors, EveryPathToARefusedAddressEndsAtTheBlockPageOrAtNothi
        kBlocked},
       {"redirect", [&] { Type(allowed_ + "/redirect"); }, kBlocked},
       {"bookmark", [&] { ASSERT_TRUE(program->Command("choose Bookmarks/Denied one").ok); }, kBlocked},
+      {"directory button edited in the session",
+       [&] {
+         for (const char* command : {"click btConfigDB", "idle", "click edCaption", "type Denied", "click edHTMLFile"})
+           ASSERT_TRUE(program->Command(command).ok) << command;
+         ASSERT_TRUE(program->Command("type " + denied_ + "/button.html").ok);
+         for (const char* command : {"click btApply", "click btClose", "idle", "click btPDB1"})
+           ASSERT_TRUE(program->Command(command).ok) << command;
+       },
+       kBlocked},
+      {"home page set in its dialog",
+       [&] {
+         for (const char* command : {"choose Options/Home page...", "idle", "click rbHomePage", "click edHomePage"})
+           ASSERT_TRUE(program->Command(command).ok) << command;
+         ASSERT_TRUE(program->Command("type " + denied_ + "/home-dialog.html").ok);
+         for (const char* command : {"click btOk", "idle", "choose View/Navigation/Home"})
+           ASSERT_TRUE(program->Command(command).ok) << command;
+       },
+       kBlocked},
       {"redirect at download",
        [&] {
          OpenAllowed("/download.html", "THE LINK");
@@ -193,6 +233,9 @@ TEST_F(LarkspanKioskDoors, EveryPathToARefusedAddressEndsAtTheBlockPageOrAtNothi
   EXPECT_EQ(arguments.find("denied"), std::string::npos) << arguments;
   EXPECT_NE(Shown().find("THE LINK"), std::string::npos) << "the old window stays";
   EXPECT_EQ(Log("denied"), "");
+  // A home page the lists refuse is not kept for the next session either.
+  CloseAndWait();
+  EXPECT_EQ(ReadFile(Settings()).find("home-dialog"), std::string::npos);
 }
 
 // Every save dialog refuses the program's folder at any depth, whatever the
@@ -255,6 +298,113 @@ TEST_F(LarkspanKioskDoors, NeitherAMissingBlockPageNorFormsBesideTheProgramOpenT
   StartNamed({"/home=" + denied_ + "/home.html"});
   EXPECT_TRUE(Shows(kBlocked)) << Shown();
   EXPECT_EQ(Log("denied"), "");
+}
+
+// Every file under `dir` with a hash of its bytes, and every folder: what a
+// file dialog might have changed.
+std::map<std::string, std::size_t> FilesUnder(const std::string& dir) {
+  std::map<std::string, std::size_t> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string path = entry.path().string();
+    files[path] = entry.is_regular_file() ? std::hash<std::string>()(ReadFile(path)) : 0;
+  }
+  return files;
+}
+
+// The locked kiosk the README shows, started with exactly its settings file
+// (its home page pointed at the test's server): locked as the README says,
+// and no way out through a file dialog, a hand-off to the desktop, a page
+// or a refused redirect.
+TEST_F(LarkspanKioskDoors, TheReadmesLockedKioskHasNoWayOut) {
+  const std::string example = ReadFile(LARK_KIOSK_SETTINGS);
+  const std::string readme = ReadFile(LARK_README);
+  std::istringstream lines(example);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) EXPECT_NE(readme.find("    " + line + "\n"), std::string::npos) << "the README shows " << line;
+  std::string settings = example;
+  const std::string exampleHome = "http://docs.allowed.example/";
+  for (std::size_t at = settings.find(exampleHome); at != std::string::npos; at = settings.find(exampleHome, at))
+    settings.replace(at, exampleHome.size(), allowed_ + "/");
+  program->WriteProgramFile("larkspan.ini", settings);
+  WriteKioskLists();
+  // A folder to drag a file into.
+  fs::create_directories(program->ProgramDir() + "pages");
+  // A desktop opener that only writes down what it was given.
+  TempDir bin;
+  const std::string opened = logs_.File("opened");
+  const std::string opener = bin.Write("xdg-open", "#!/bin/sh\necho \"$@\" >> " + opened + "\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  std::vector<std::string> environment = names_;
+  environment.push_back("PATH=" + bin.Path() + ":" + std::getenv("PATH"));
+  Start({}, environment);
+  ASSERT_TRUE(Shows("The allowed page")) << "the home page";
+  FocusWindow();
+  const auto idle = [&] { ASSERT_TRUE(program->Command("idle " + std::to_string(kIdleMs), kIdleMs + 5000).ok); };
+
+  // Locked as the README says: no menu bar, no file commands, no
+  // administration, and the close box leaves the program up.
+  EXPECT_EQ(program->Command("menu").Text(), "");
+  for (const char* hidden : {"tbSearch", "tbAdd", "tbOpen", "tbSave", "tbPreview", "tbPrint", "btConfigDB"})
+    EXPECT_EQ(program->Command(std::string("showing ") + hidden).Text(), "no") << hidden;
+  ASSERT_TRUE(program->Command("close").ok);
+  idle();
+  EXPECT_TRUE(Shows("The allowed page")) << "the close box";
+
+  // The Save As dialog of an ftp:// address is a read-only view of the
+  // program's folder: Delete, F2, New Folder and a drag change nothing.
+  const std::map<std::string, std::size_t> before = FilesUnder(program->ProgramDir());
+  Type("ftp://docs.allowed.example:" + port_ + "/x.zip");
+  const std::string found = program->Xdotool("search --sync --limit 1 --onlyvisible --name '^Save As'");
+  ASSERT_FALSE(found.empty());
+  const std::string dialog = found.substr(0, found.find('\n'));
+  program->Xdotool("windowfocus --sync " + dialog);
+  program->Xdotool("key ctrl+a");
+  program->Xdotool("type --delay 5 '" + program->ProgramDir() + "'");
+  // The folder shows; the list takes the keyboard and its third row,
+  // Allow.lst after the folders Cache and pages, is chosen by typing.
+  program->Xdotool("key --delay 100 Return shift+Tab");
+  program->Xdotool("type --delay 20 Allow");
+  program->Xdotool("mousemove --window " + dialog + " 150 106 mousedown 1 sleep 0.2 mousemove --window " + dialog +
+                   " 150 97 sleep 0.2 mousemove --window " + dialog + " 150 88 sleep 0.2 mouseup 1");
+  program->Xdotool("key --delay 200 Menu n Escape");
+  program->Xdotool("type --delay 20 Allow");
+  program->Xdotool("key --delay 200 Delete y F2");
+  program->Xdotool("type --delay 20 renamed");
+  // Return renames, or saves into the program's folder, which the writing
+  // door refuses in a box that the next Return closes.
+  program->Xdotool("key --delay 300 Return Return Escape");
+  idle();
+  EXPECT_EQ(FilesUnder(program->ProgramDir()), before);
+
+  // Nothing goes to the desktop while the lists are in force.
+  for (const char* page : {"/mailto.html", "/externaldoc.html"}) {
+    OpenAllowed(page, "THE LINK");
+    ClickLink();
+    idle();
+  }
+  EXPECT_NE(program->Command("text lbURL").Text().find("not allowed"), std::string::npos)
+      << program->Command("text lbURL").Text();
+  EXPECT_FALSE(WaitFor([&] { return fs::exists(opened); }, 2000)) << ReadFile(opened);
+
+  // A refused redirect leaves the page's own address: the title, the
+  // address box and Reload keep it.
+  for (const char* path : {"/to-file", "/to-ftp", "/to-script"}) {
+    Type(allowed_ + path);
+    ASSERT_TRUE(program->Command("click tbReload").ok);
+    idle();
+    EXPECT_EQ(program->Command("caption").Text(), allowed_ + path);
+    EXPECT_EQ(program->Command("text cbAddress").Text(), allowed_ + path);
+    EXPECT_EQ(Shown().find(kSecret), std::string::npos) << path;
+  }
+  EXPECT_EQ(ftpVisits_, 0);
+  EXPECT_EQ(Log("allowed").find("javascript"), std::string::npos) << Log("allowed");
+  EXPECT_EQ(Log("denied"), "");
+
+  // "Close=0": no page closes the program either.
+  OpenAllowed("/closewindow.html", "THE LINK");
+  ClickLink();
+  idle();
+  EXPECT_TRUE(Shows("THE LINK")) << "a CloseWindow link";
 }
 
 }  // namespace

@@ -44,11 +44,16 @@ TEST(ReadingDoor, DisguisesOfARefusedAddressAreRefused) {
   for (const auto& row : rows) EXPECT_EQ(door.MayRead(row.url, TURLAsker::Typed), row.readable) << row.url;
 }
 
-TEST(ReadingDoor, WhatTheSettingsNamePassesAndIsRemembered) {
+TEST(ReadingDoor, OnlyWhatTheSettingsFileNamesPassesOnTrustAndIsRemembered) {
   TReadingDoor door = KioskDoor("/opt/kiosk/");
   const std::string home = "file:///srv/kiosk/home.html";
+  // Set in a dialog during the session: input like a typed address.
+  EXPECT_FALSE(door.MayRead(home, TURLAsker::HomePage));
+  EXPECT_FALSE(door.MayRead(home, TURLAsker::DirectoryButton));
+  door.TrustSettingsNamed(home);
   EXPECT_TRUE(door.MayRead(home, TURLAsker::HomePage));
   EXPECT_TRUE(door.MayRead(home, TURLAsker::DirectoryButton));
+  EXPECT_FALSE(door.MayRead("file:///etc/passwd", TURLAsker::DirectoryButton));
   // A page asks for the same document only after the settings opened it.
   EXPECT_FALSE(door.MayRead(home, TURLAsker::Frame));
   door.RememberTrusted(home, TURLAsker::Typed);
@@ -56,6 +61,18 @@ TEST(ReadingDoor, WhatTheSettingsNamePassesAndIsRemembered) {
   door.RememberTrusted(home, TURLAsker::HomePage);
   EXPECT_TRUE(door.MayRead("FILE:///srv/kiosk/./home.html", TURLAsker::Frame));
   EXPECT_FALSE(door.MayRead("file:///srv/kiosk/other.html", TURLAsker::Frame));
+}
+
+TEST(ReadingDoor, NothingIsHandedToAnotherProgramWhileAListIsInForce) {
+  const TReadingDoor kiosk = KioskDoor("/opt/kiosk/");
+  EXPECT_FALSE(kiosk.MayHandOff("http://docs.allowed.example/doc.pdf"));
+  EXPECT_FALSE(kiosk.MayHandOff("mailto:someone@docs.allowed.example"));
+  TURLList denyOnly;
+  denyOnly.AddLine("*denied.example*");
+  EXPECT_FALSE(TReadingDoor("/opt/kiosk/", TURLList(), std::move(denyOnly)).MayHandOff("mailto:a@b.example"));
+  const TReadingDoor open("/opt/kiosk/", TURLList(), TURLList());
+  EXPECT_TRUE(open.MayHandOff("http://docs.allowed.example/doc.pdf"));
+  EXPECT_TRUE(open.MayHandOff("mailto:someone@example.com"));
 }
 
 TEST(WritingDoor, NothingInsideTheProgramOrCacheFolder) {

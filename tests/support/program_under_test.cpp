@@ -62,6 +62,12 @@ bool ProgramUnderTest::Start(const std::vector<std::string>& arguments, const st
                                      "XDG_RUNTIME_DIR=" + folder_.Path() + "/runtime", "LANG=C.UTF-8"});
   if (!display.empty()) variables.push_back("DISPLAY=" + display);
   if (testControl) variables.push_back(std::string("LARK_TEST_CONTROL=") + kControlSocket);
+  // A variable the caller gives replaces the inherited one (a PATH with a
+  // stand-in program first).
+  for (const std::string& given : environment) {
+    const std::string name = given.substr(0, given.find('=') + 1);
+    std::erase_if(variables, [&name](const std::string& v) { return v.rfind(name, 0) == 0; });
+  }
   variables.insert(variables.end(), environment.begin(), environment.end());
   display_ = display;
   if (!process_.Start(command, variables, folder_.Path() + "/output.log")) {
