@@ -1,5 +1,6 @@
 #include "app/add_bookmark_form.h"
 
+#include "app/dialog_focus.h"
 #include "app/language.h"
 #include "app/options.h"
 #include "platform/windows/button.h"
@@ -28,13 +29,16 @@ TfrmAddBookmark::TfrmAddBookmark(TComponent* owner, TOptions& options, const TLa
   bbOK = Component<TBitBtn>(*this, "bbOK");
   bbCancel = Component<TBitBtn>(*this, "bbCancel");
   SetBorderIcons(BorderIcons() & ~biSystemMenu);
+  // Named once: a name the user typed stays when the dialog is activated
+  // again after another window.
+  edNameBookmark->SetText(title_);
   // Bound here: "FormActivate" is also the main window's handler name.
   OnActivate = [this](TObject* sender) { FormActivate(sender); };
   bbOK->OnClick = [this](TObject* sender) { bbOKClick(sender); };
+  OpenReadyToType(*this, *edNameBookmark, [this] { edNameBookmark->SelectAll(); });
 }
 
 void TfrmAddBookmark::FormActivate(TObject*) {
-  edNameBookmark->SetText(title_);
   std::string text;
   if (language_.GetText("2", text)) lbNameBookmark->SetCaption(text);
   if (language_.GetText("4", text)) bbOK->SetCaption(text);

@@ -23,6 +23,8 @@ TfrmBookmarksList::TfrmBookmarksList(TComponent* owner, TOptions* options) : TFo
 
 void TfrmBookmarksList::ApplyLanguage(const TLanguage& language) {
   std::string text;
+  if (language.GetText("195", text)) btUp->SetCaption(text);
+  if (language.GetText("196", text)) btDown->SetCaption(text);
   if (language.GetText("6", text)) btDelete->SetCaption(text);
   if (language.GetText("4", text)) btOK->SetCaption(text);
   if (language.GetText("5", text)) bbCancel->SetCaption(text);

@@ -1,5 +1,6 @@
 #include "app/dir_bar_form.h"
 
+#include "app/dialog_focus.h"
 #include "app/language.h"
 #include "app/options.h"
 #include "platform/core/text_cut.h"
@@ -37,6 +38,7 @@ TfrmDirBar::TfrmDirBar(TComponent* owner, TOptions* options) : TForm(owner), opt
     if (!caption.empty() && !file.empty()) ShowButton(i, caption, file);
   }
   ShowEntry(0);
+  OpenReadyToType(*this, *edCaption, [this] { edCaption->SelectAll(); });
 }
 
 void TfrmDirBar::ApplyLanguage(const TLanguage& language) {

@@ -1,5 +1,6 @@
 #include "app/go_page_form.h"
 
+#include "app/form_texts.h"
 #include "app/language.h"
 #include "platform/windows/button.h"
 #include "platform/windows/form_reader.h"
@@ -16,7 +17,7 @@ TfrmGoPage::TfrmGoPage(TComponent* owner) : TForm(owner) {
 
 void TfrmGoPage::ApplyLanguage(const TLanguage& language) {
   std::string text;
-  if (language.GetText("28", text)) SetCaption(text);
+  TitleFromLanguage(*this, language, "28");
   if (language.GetText("4", text)) OKBtn->SetCaption(text);
   if (language.GetText("5", text)) CancelBtn->SetCaption(text);
 }

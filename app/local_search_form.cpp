@@ -1,5 +1,6 @@
 #include "app/local_search_form.h"
 
+#include "app/dialog_focus.h"
 #include "app/file_scan.h"
 #include "app/language.h"
 #include "app/scan_result_page.h"
@@ -32,11 +33,17 @@ T* Component(const TComponent& owner, const std::string& name) {
   return found;
 }
 
-// The built-in combo items, in the order of their text ids.
-constexpr const char* kSearchTypeItems[] = {"any of the words (OR)", "all the words (AND)", "the phrase"};
-constexpr int kFirstSearchTypeText = 44;
-constexpr const char* kSortItems[] = {"No Sorting", "File Date", "File Size", "File Title"};
-constexpr int kFirstSortText = 65;
+// The combo items: each item's text id and built-in text, in list order.
+struct TItemText {
+  int Id;
+  const char* BuiltIn;
+};
+constexpr TItemText kSearchTypeItems[] = {{44, "any of the words (OR)"}, {45, "all the words (AND)"}, {46, "the phrase"}};
+constexpr TItemText kSortItems[] = {{65, "No Sorting"}, {66, "File Date"}, {67, "File Size"}, {68, "File Title"}};
+constexpr TItemText kSizeCompItems[] = {{188, "equal"},     {189, "greater than"},      {190, "greater than or equal"},
+                                        {191, "less than"}, {192, "less than or equal"}};
+constexpr TItemText kAgeCompItems[] = {{193, "(none)"},    {188, "equal"},     {189, "greater than"},
+                                       {190, "greater than or equal"}, {191, "less than"}, {192, "less than or equal"}};
 
 // Dates the search admits when the date boxes are off.
 constexpr int kFirstYear = 1901;
@@ -59,11 +66,12 @@ T ByIndex(const T (&table)[N], int index) {
   return table[index >= 0 && static_cast<std::size_t>(index) < N ? index : 0];
 }
 
-void FillItems(TComboBox* combo, const TLanguage* language, int firstText, const char* const* builtIn, int count) {
+template <std::size_t N>
+void FillItems(TComboBox* combo, const TLanguage& language, const TItemText (&texts)[N]) {
   std::vector<std::string> items;
-  for (int i = 0; i < count; ++i) {
+  for (const TItemText& item : texts) {
     std::string text;
-    if (!language || !language->GetText(std::to_string(firstText + i), text) || text.empty()) text = builtIn[i];
+    if (!language.GetText(std::to_string(item.Id), text) || text.empty()) text = item.BuiltIn;
     items.push_back(text);
   }
   const int index = combo->ItemIndex();
@@ -115,7 +123,7 @@ TfrmLocalSearch::TfrmLocalSearch(TComponent* owner, std::string programDir, bool
            lbScanning, tsGeneral, lbKeyword, lbSearchType, lbLimitToDirectory, lbFileToFind, cbCaseSensitive,
            cbWholeWordOnly, cbIncludeSubDirectories, tsAdvanced, lbFileAge, lbDays, lbSortBy, cbShowSize,
            cbShowAttr, cbArchive, cbReadOnly, cbHidden, cbSystem, cbNormal, cbShowDate, cbShowSummary, cbConvert,
-           cbMetaSearchOnly, cbReverseOrder, btStart, btCancel})
+           cbMetaSearchOnly, cbReverseOrder, btStart, btCancel, lbDateTo})
     builtInCaptions_.emplace_back(c, c->GetText());
 }
 
@@ -171,11 +179,14 @@ void TfrmLocalSearch::FindComponents() {
 // FormActivate are the main window's too.
 void TfrmLocalSearch::BindEvents() {
   OnCreate = [this](TObject* s) { FormCreate(s); };
-  // Texts first, then the state of the controls, at every showing.
+  // Texts first, then the state of the controls, at every showing; the
+  // keywords' page in front, as their field takes the keyboard.
   OnShow = [this](TObject* s) {
     FormShow(s);
     FormActivate(s);
+    PageControl1->SetActivePage(tsGeneral);
   };
+  OpenReadyToType(*this, *cbKeyword, [this] { cbKeyword->SelectAll(); });
   const TNotifyEvent update = [this](TObject*) { UpdateControls(); };
   cbKeyword->OnChange = update;
   cbLimitToDirectory->OnChange = update;
@@ -237,15 +248,17 @@ void TfrmLocalSearch::FormShow(TObject*) {
 
 void TfrmLocalSearch::ApplyLanguage(const TLanguage& language) {
   static const char* const kIds[] = {"38", "39", "40", "41", "42", "43", "47", "48", "49", "50", "51", "52", "53", "54",
-                                     "55", "56", "57", "58", "59", "60", "61", "62", "63", "64", "69", "70", "5"};
+                                     "55", "56", "57", "58", "59", "60", "61", "62", "63", "64", "69", "70", "5", "194"};
   for (std::size_t i = 0; i < builtInCaptions_.size(); ++i) {
     std::string text;
     if (!language.GetText(kIds[i], text) || text.empty()) text = builtInCaptions_[i].second;
     builtInCaptions_[i].first->SetCaption(text);
   }
   cancelCaption_ = btCancel->GetText();
-  FillItems(cbSearchType, &language, kFirstSearchTypeText, kSearchTypeItems, 3);
-  FillItems(cbSort, &language, kFirstSortText, kSortItems, 4);
+  FillItems(cbSearchType, language, kSearchTypeItems);
+  FillItems(cbSort, language, kSortItems);
+  FillItems(cbFileSizeComp, language, kSizeCompItems);
+  FillItems(cbFileAgeComp, language, kAgeCompItems);
 }
 
 void TfrmLocalSearch::UpdateControls() {

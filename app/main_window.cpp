@@ -201,8 +201,13 @@ void TfrmMain::ReadHomeSwitch() {
   HomeGiven = true;
   // A local path is absolute or names an existing file; anything else is
   // an address.
-  if (!home->empty() && ((*home)[0] == '/' || FileExists(*home))) HomeLocalPath = *home;
-  else cbAddress->SetText(*home);
+  // A local path opens at the first activation; an address is posted now
+  // and opens once the window is on the screen.
+  if (!home->empty() && ((*home)[0] == '/' || FileExists(*home))) {
+    HomeLocalPath = *home;
+    return;
+  }
+  cbAddress->SetText(*home);
   PostStartURL(TURLAsker::HomeSwitch);
 }
 
@@ -229,9 +234,13 @@ void TfrmMain::CreateCacheAndCookies() {
 
 // ---- show and activation ----
 
+// No messages run here: the start-up navigation, posted at creation or at
+// activation, starts once the window is on the screen, so that a home page
+// that is slow to come (or never comes) shows a window with a working Stop.
 void TfrmMain::FormShow(TObject*) {
-  Application()->ProcessMessages();
-  Application()->ProcessMessages();
+  // The placement has restored the window by now. Its save goes with the
+  // settings, in their one write at exit, not on its own at the close.
+  FormPlacement->Active = false;
   StatusBar->SetVisible(true);
   StatusBar->SetVisible(actionStatusBar->Checked());
 }

@@ -5,6 +5,7 @@
 
 #include "app/add_bookmark_form.h"
 #include "app/disk_cache.h"
+#include "app/form_texts.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/options.h"
@@ -191,8 +192,7 @@ void TfrmMain::actionAddCurrentDocumentsHereExecute(TObject*) {
   const std::string title = index >= 0 && index < FrameBrowser->HistoryCount() ? FrameBrowser->HistoryTitle(index)
                                                                                 : FrameBrowser->DocumentTitle();
   std::unique_ptr<TfrmAddBookmark> dialog(NewForm<TfrmAddBookmark>(this, *Options, *Language, AddressText, title));
-  std::string caption;
-  if (Language->GetText("1", caption)) dialog->SetCaption(caption);
+  TitleFromLanguage(*dialog, *Language, "1");
   if (dialog->ShowModal() != mrOk) return;
   RemoveBookmarkItems();
   RebuildBookmarksMenu();

@@ -7,6 +7,7 @@
 #include "app/customize_form.h"
 #include "app/dir_bar_form.h"
 #include "app/font_colors_form.h"
+#include "app/form_texts.h"
 #include "app/home_page_form.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -25,16 +26,6 @@
 #include "viewer/frame_browser.h"
 
 namespace lark {
-namespace {
-
-// Text `id` of the language as the form's caption, when it has one.
-void CaptionFromLanguage(TForm& form, const TLanguage& language, const char* id) {
-  std::string text;
-  if (language.GetText(id, text)) form.SetCaption(text);
-}
-
-}  // namespace
-
 void TfrmMain::actionPreviewExecute(TObject*) {
   THTMLViewer* viewer = FrameBrowser->ActiveViewer();
   if (!viewer) return;
@@ -44,7 +35,7 @@ void TfrmMain::actionPreviewExecute(TObject*) {
     delete preview;
     return;
   }
-  CaptionFromLanguage(*preview, *Language, "137");
+  TitleFromLanguage(*preview, *Language, "137");
   preview->ProgramDir = context_.ProgramDir;
   preview->CacheDir = CacheDir;
   // Closing frees the preview.
@@ -66,14 +57,14 @@ void TfrmMain::actionPrintExecute(TObject*) {
   const bool range = dialog.PrintRange == TPrintRange::prPageNums;
   std::unique_ptr<TfrmPrintStatus> status(NewForm<TfrmPrintStatus>(this));
   status->ApplyLanguage(*Language);
-  CaptionFromLanguage(*status, *Language, "172");
+  TitleFromLanguage(*status, *Language, "172");
   bool abort = false;
   status->DoPrint(viewer, range ? dialog.FromPage : 1, abort, range ? dialog.ToPage : 9999);
 }
 
 void TfrmMain::actionProxyExecute(TObject*) {
   std::unique_ptr<TfrmProxy> dialog(NewForm<TfrmProxy>(this));
-  CaptionFromLanguage(*dialog, *Language, "130");
+  TitleFromLanguage(*dialog, *Language, "130");
   dialog->ApplyLanguage(*Language);
   dialog->edProxy->SetText(ProxyHost);
   dialog->edPort->SetText(std::to_string(ProxyPort));
@@ -86,7 +77,7 @@ void TfrmMain::actionProxyExecute(TObject*) {
 
 void TfrmMain::actionHomePageExecute(TObject*) {
   std::unique_ptr<TfrmHomePage> dialog(NewForm<TfrmHomePage>(this));
-  CaptionFromLanguage(*dialog, *Language, "29");
+  TitleFromLanguage(*dialog, *Language, "29");
   dialog->ApplyLanguage(*Language);
   dialog->Fill(HomeType, HomeAddress, LoadHomePageAfter, SecondsIdleTime);
   if (dialog->ShowModal() != mrOk) return;
@@ -100,7 +91,7 @@ void TfrmMain::actionHomePageExecute(TObject*) {
 
 void TfrmMain::miCustomizeClick(TObject*) {
   std::unique_ptr<TfrmCustomize> dialog(NewForm<TfrmCustomize>(this));
-  CaptionFromLanguage(*dialog, *Language, "9");
+  TitleFromLanguage(*dialog, *Language, "9");
   dialog->ApplyLanguage(*Language);
   dialog->Fill({{"Back", actionBack},
                 {"Forward", actionForward},
@@ -122,7 +113,7 @@ void TfrmMain::miCustomizeClick(TObject*) {
 
 void TfrmMain::btConfigDBClick(TObject*) {
   std::unique_ptr<TfrmDirBar> dialog(NewForm<TfrmDirBar>(this, Options.get()));
-  CaptionFromLanguage(*dialog, *Language, "11");
+  TitleFromLanguage(*dialog, *Language, "11");
   dialog->ApplyLanguage(*Language);
   dialog->ShowModal();
   if (!dialog->Changed()) return;
@@ -132,7 +123,7 @@ void TfrmMain::btConfigDBClick(TObject*) {
 
 void TfrmMain::actionFontColorsExecute(TObject*) {
   std::unique_ptr<TfrmFontColors> dialog(NewForm<TfrmFontColors>(this));
-  CaptionFromLanguage(*dialog, *Language, "19");
+  TitleFromLanguage(*dialog, *Language, "19");
   dialog->ApplyLanguage(*Language);
   TFrameBrowser& browser = *FrameBrowser;
   dialog->SetValues({browser.DefBackground(), browser.DefFontColor(), browser.DefHotSpotColor(),

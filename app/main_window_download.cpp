@@ -4,6 +4,7 @@
 
 #include "app/download_file_name.h"
 #include "app/download_form.h"
+#include "app/form_texts.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/save_html_form.h"
@@ -49,8 +50,7 @@ void TfrmMain::WMDownload() {
           mrYes)
     return;
   std::unique_ptr<TDownLoadForm> form(NewForm<TDownLoadForm>(this));
-  std::string caption;
-  if (Language->GetText("181", caption)) form->SetCaption(caption);
+  TitleFromLanguage(*form, *Language, "181");
   form->ApplyLanguage(*Language);
   form->FileName = target;
   form->URL = DownloadURL;
@@ -77,8 +77,7 @@ void TfrmMain::actionFileSaveExecute(TObject*) {
     return;
   }
   std::unique_ptr<TfrmSaveHTML> form(NewForm<TfrmSaveHTML>(this));
-  std::string caption;
-  if (Language->GetText("175", caption)) form->SetCaption(caption);
+  TitleFromLanguage(*form, *Language, "175");
   form->ApplyLanguage(*Language);
   form->DiskCache = CacheOn ? DiskCache.get() : nullptr;
   form->ReadingDoor = ReadingDoorCopy();

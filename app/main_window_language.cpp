@@ -92,6 +92,9 @@ constexpr TTextTarget kMainWindowTexts[] = {
     {179, "actionFileSave", WithHint::Yes},
     {180, "actionSearch", WithHint::Yes},
     {185, "miLanguage", WithHint::No},
+    {199, "MNU_ShowImages1", WithHint::No},
+    {200, "ClearAll1", WithHint::No},
+    {201, "OnlineManual1", WithHint::No},
 };
 
 std::string CaptionOf(const TComponent* c) {

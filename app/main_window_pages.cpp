@@ -3,6 +3,7 @@
 
 #include "app/bookmarks_list_form.h"
 #include "app/full_screen_form.h"
+#include "app/form_texts.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/options.h"
@@ -34,8 +35,7 @@ void TfrmMain::actionSourceExecute(TObject*) {
 
 void TfrmMain::actionBookmarksManagerExecute(TObject*) {
   std::unique_ptr<TfrmBookmarksList> dialog(NewForm<TfrmBookmarksList>(this, Options.get()));
-  std::string caption;
-  if (Language->GetText("3", caption)) dialog->SetCaption(caption);
+  TitleFromLanguage(*dialog, *Language, "3");
   dialog->ApplyLanguage(*Language);
   if (dialog->ShowModal() != mrOk) return;
   // The rebuild leaves the menu alone when no bookmark is left.

@@ -1,4 +1,5 @@
 // The local search the main window opens, and the page it lands on.
+#include "app/form_texts.h"
 #include "app/language.h"
 #include "app/local_search_form.h"
 #include "app/main_window.h"
@@ -12,8 +13,7 @@ void TfrmMain::actionSearchExecute(TObject*) {
   if (!frmLocalSearch || frmLocalSearch->Visible()) return;
   Application()->ProcessMessages();
   frmLocalSearch->Language = Language.get();
-  std::string caption;
-  if (Language->GetText("37", caption)) frmLocalSearch->SetCaption(caption);
+  TitleFromLanguage(*frmLocalSearch, *Language, "37");
   if (frmLocalSearch->ShowModal() == mrOk) OpenLocalFile(frmLocalSearch->ResultPageName(), TURLAsker::LocalSearch);
 }
 

@@ -124,19 +124,14 @@ void TfrmMain::ApplyBrowserSettings(const TMemIniFile& ini) {
   FrameBrowser->SetDefVisitedLinkColor(ini.ReadInteger("FrameBrowser", "DefVisitedLinkColor", clPurple));
 }
 
-// One change of the file under its lock, so that the keys of other writers
-// (another window, the placement) stay and a kill at any moment leaves the
-// old file or the new one. Raises EFCreateError when the file cannot be
-// written, which then keeps what it had.
+// One change of the file under its lock, the window's placement with it,
+// so that the keys of other writers (another window) stay and a kill at any
+// moment leaves the old file or the new one. Raises EFCreateError when the
+// file cannot be written, which then keeps what it had.
 void TfrmMain::WriteSettings() {
-  // Switched off ("/nowindowstate") it has no file of ours and would write
-  // the program's default one. A placement that cannot be written is lost;
-  // the write below then fails too and says why.
-  try {
-    if (FormPlacement->Active) FormPlacement->SaveFormPlacement();
-  } catch (const Exception&) {
-  }
   TMemIniFile ini(GetIniFileName(), IniLock::WhileOpen);
+  // With "/nowindowstate" the placement is neither restored nor kept.
+  if (!NoWindowState) FormPlacement->SaveFormPlacement(ini);
   for (const ButtonKey& button : kButtonKeys)
     ini.WriteString("Buttons", button.key, Flag((this->*button.action)->Visible()));
   ini.WriteInteger("FormMain", "WindowState", static_cast<int>(WindowState()));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/go_page_form.h"
+#include "app/form_texts.h"
 #include "app/language.h"
 #include "app/preview_cursors.h"
 #include "app/print_status_form.h"
@@ -39,6 +40,23 @@ T* Named(TForm& form, const char* name) {
   return dynamic_cast<T*>(form.FindComponent(name));
 }
 
+// The page label from its pattern: the first "%d" takes the page, the
+// second the count. The pattern may come from the language file, so it is
+// never handed to a formatting routine as a format.
+std::string PageOfPages(const std::string& pattern, int page, int count) {
+  std::string label;
+  int filled = 0;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (filled < 2 && pattern.compare(at, 2, "%d") == 0) {
+      label += std::to_string(filled++ == 0 ? page : count);
+      ++at;
+    } else {
+      label += pattern[at];
+    }
+  }
+  return label;
+}
+
 }  // namespace
 
 TfrmPreview::TfrmPreview(TComponent* owner, THTMLViewer* viewer, bool& abort, const TLanguage* language)
@@ -54,8 +72,7 @@ TfrmPreview::TfrmPreview(TComponent* owner, THTMLViewer* viewer, bool& abort, co
   std::unique_ptr<TfrmPrintStatus> status(NewForm<TfrmPrintStatus>(this));
   if (language_) {
     status->ApplyLanguage(*language_);
-    std::string caption;
-    if (language_->GetText("172", caption)) status->SetCaption(caption);
+    TitleFromLanguage(*status, *language_, "172");
   }
   status->DoPreview(viewer_, mfPrinter_.get(), abort);
   // A pass that was cancelled or failed leaves nothing of its pages behind.
@@ -115,7 +132,8 @@ void TfrmPreview::ApplyLanguage(const TLanguage& language) {
   hint("138", GridBut), hint("139", ZoomCursorBut), hint("140", HandCursorBut), hint("141", OnePageBut);
   hint("142", TwoPageBut), hint("143", FitPageBut), hint("144", FitWidthBut), hint("145", PrintBut);
   hint("146", NextPageBut), caption("147", NextPageBut), hint("148", PrevPageBut), caption("149", PrevPageBut);
-  hint("150", CloseBut), caption("151", CloseBut);
+  hint("150", CloseBut), caption("151", CloseBut), caption("197", PrintBut);
+  if (language.GetText("198", text)) pageLabel_ = text;
   item("152", ZoomBox, kFitToPage), item("153", ZoomBox, kFitToWidth);
   item("154", UnitsBox, 0), item("155", UnitsBox, 1);
   hint("156", CurPageLabel), caption("157", CurPageLabel), hint("158", ZoomLabel), caption("159", ZoomLabel);
@@ -146,7 +164,7 @@ void TfrmPreview::FormClose(TObject*, TCloseAction& action) {
 
 void TfrmPreview::SetCurrentPage(int page) {
   currentPage_ = page;
-  CurPageLabel->SetCaption(Format("Page %d of %d", page + 1, mfPrinter_->PageCount()));
+  CurPageLabel->SetCaption(PageOfPages(pageLabel_, page + 1, mfPrinter_->PageCount()));
   UpdateButtons();
   PB1->Invalidate();
 }

@@ -108,6 +108,7 @@ class TfrmPreview : public TForm {
   THTMLViewer* viewer_ = nullptr;
   std::unique_ptr<TMetaFilePrinter> mfPrinter_;
   const TLanguage* language_ = nullptr;
+  std::string pageLabel_ = "Page %d of %d";
   int currentPage_ = 0;
   double zoom_ = 1.0;
   TSize pageSize_;       // one page's box at the zoom

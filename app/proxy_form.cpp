@@ -1,5 +1,6 @@
 #include "app/proxy_form.h"
 
+#include "app/dialog_focus.h"
 #include "app/language.h"
 #include "platform/core/exception.h"
 #include "platform/core/string_routines.h"
@@ -24,6 +25,7 @@ TfrmProxy::TfrmProxy(TComponent* owner) : TForm(owner) {
   edPort = dynamic_cast<TEdit*>(FindComponent("edPort"));
   btOk = dynamic_cast<TButton*>(FindComponent("btOk"));
   btCancel = dynamic_cast<TButton*>(FindComponent("btCancel"));
+  OpenReadyToType(*this, *edProxy, [this] { edProxy->SelectAll(); });
 }
 
 void TfrmProxy::ApplyLanguage(const TLanguage& language) {

@@ -17,7 +17,7 @@ namespace lark {
 // allow or deny list is in force; the language's text of that id when it
 // has one.
 inline constexpr const char* kHandOffRefused = "Opening this in another program is not allowed here.";
-inline constexpr const char* kHandOffRefusedId = "188";
+inline constexpr const char* kHandOffRefusedId = "202";
 // Shown once a page whose body was cut short is shown as far as it came.
 inline constexpr const char* kIncompletePage = "The page is incomplete: the connection closed before the body ended.";
 

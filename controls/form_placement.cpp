@@ -136,36 +136,51 @@ void TFormPlacement::WithIniFile(Access access, Work work) {
   // With UseRegistry the name is a registry key, and there is no registry
   // here: the settings file is the default one.
   const std::string name = UseRegistry ? GetDefaultIniName() : IniFileName();
-  if (access == Access::Write) ini_ = std::make_unique<TMemIniFile>(name, IniLock::WhileOpen);
-  else ini_ = std::make_unique<TIniFile>(name);
+  std::unique_ptr<TCustomIniFile> file;
+  if (access == Access::Write) file = std::make_unique<TMemIniFile>(name, IniLock::WhileOpen);
+  else file = std::make_unique<TIniFile>(name);
+  WithOpenIni(*file, work);
+  if (access == Access::Write) file->UpdateFile();
+}
+
+template <typename Work>
+void TFormPlacement::WithOpenIni(TCustomIniFile& ini, Work work) {
+  ini_ = &ini;
   struct Closer {
-    std::unique_ptr<TCustomIniFile>& ini;
-    ~Closer() { ini.reset(); }
+    TCustomIniFile*& ini;
+    ~Closer() { ini = nullptr; }
   } closer{ini_};
   work();
-  if (access == Access::Write) ini_->UpdateFile();
 }
 
 void TFormPlacement::SaveFormPlacement() {
   if (Active && !restored_) return;  // never restored: the stored placement stays
-  WithIniFile(Access::Write, [this] {
-    WriteInteger("FormVersion", Version);
-    SavePlacement();
-    if (OnSavePlacement) {
-      // The handler may read the file, which then holds the placement, and
-      // may add values of its own, which the end of the save writes.
-      ini_->UpdateFile();
-      OnSavePlacement(this);
-    }
-  });
+  WithIniFile(Access::Write, [this] { WritePlacementValues(); });
   saved_ = true;
+}
+
+void TFormPlacement::SaveFormPlacement(TCustomIniFile& ini) {
+  if (Active && !restored_) return;
+  WithOpenIni(ini, [this] { WritePlacementValues(); });
+  saved_ = true;
+}
+
+void TFormPlacement::WritePlacementValues() {
+  WriteInteger("FormVersion", Version);
+  SavePlacement();
+  if (OnSavePlacement) {
+    // The handler may read the file, which then holds the placement, and
+    // may add values of its own, which the end of the save writes.
+    ini_->UpdateFile();
+    OnSavePlacement(this);
+  }
 }
 
 void TFormPlacement::SavePlacement() {
   TCustomForm* form = Form();
   if (!form) return;
   const std::string section = IniSection();
-  WriteFormPlacement(form, ini_.get(), section);
+  WriteFormPlacement(form, ini_, section);
   if ((Options & fpActiveControl) && form->ActiveControl()) {
     WriteString(section, "ActiveControl", form->ActiveControl()->Name());
   }
@@ -191,16 +206,16 @@ void TFormPlacement::RestoreFormPlacement() {
 
 void TFormPlacement::RestorePlacement() {
   if (TCustomForm* form = Form()) {
-    ReadFormPlacement(form, ini_.get(), IniSection(), (Options & fpState) != 0, (Options & fpPosition) != 0);
+    ReadFormPlacement(form, ini_, IniSection(), (Options & fpState) != 0, (Options & fpPosition) != 0);
   }
 }
 
 std::string TFormPlacement::ReadString(std::string_view section, std::string_view ident, std::string_view fallback) {
-  return IniReadString(ini_.get(), section, ident, fallback);
+  return IniReadString(ini_, section, ident, fallback);
 }
 
 void TFormPlacement::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
-  IniWriteString(ini_.get(), section, ident, value);
+  IniWriteString(ini_, section, ident, value);
 }
 
 int TFormPlacement::ReadInteger(std::string_view ident, int fallback) {

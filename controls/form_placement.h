@@ -86,6 +86,10 @@ class TFormPlacement : public TComponent {
   // Raise the settings file's errors (an unwritable file: EFCreateError);
   // the form's close and destruction go on regardless.
   void SaveFormPlacement();
+  // Writes the placement into a settings file the caller holds open and
+  // writes itself, so that the placement and the caller's own values reach
+  // the disk in one write.
+  void SaveFormPlacement(TCustomIniFile& ini);
   void RestoreFormPlacement();
   [[nodiscard]] int ReadInteger(std::string_view ident, int fallback);
   void WriteInteger(std::string_view ident, int value);
@@ -121,12 +125,18 @@ class TFormPlacement : public TComponent {
   enum class Access { Read, Write };
   template <typename Work>
   void WithIniFile(Access access, Work work);
+  // Runs work with ini_ set to a file that is open already.
+  template <typename Work>
+  void WithOpenIni(TCustomIniFile& ini, Work work);
+  // FormVersion, the placement, and what OnSavePlacement adds.
+  void WritePlacementValues();
 
   std::string ini_file_name_;
   std::string ini_section_;
   std::unique_ptr<TWinMinMaxInfo> min_max_info_;
   std::unique_ptr<TWindowHook> hook_;
-  std::unique_ptr<TCustomIniFile> ini_;
+  // The settings file while an operation has it open.
+  TCustomIniFile* ini_ = nullptr;
   bool prevent_resize_ = false;
   bool restored_ = false;
   bool saved_ = false;

@@ -425,9 +425,19 @@ void TCoolBar::AlignControls(TControl*, TRect& rect) {
     size_t end = first + 1;
     while (end < shown.size() && !shown[end].second.Break()) ++end;
     std::vector<std::pair<TControl*, TCoolBand>> row(shown.begin() + first, shown.begin() + end);
-    int height = 0;
-    for (const auto& entry : row) height = std::max(height, entry.first->Height());
+    const auto rowHeight = [&row] {
+      int highest = 0;
+      for (const auto& entry : row) highest = std::max(highest, entry.first->Height());
+      return highest;
+    };
+    int height = rowHeight();
     PlaceRow(row, rect, y, height);
+    // A control may grow as it takes its width (a tool bar that wraps its
+    // buttons onto another line): the row grows with it.
+    if (const int grown = rowHeight(); grown > height) {
+      height = grown;
+      PlaceRow(row, rect, y, height);
+    }
     y += height + 2 * BandBorder;
     first = end;
   }

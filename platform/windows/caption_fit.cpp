@@ -1,14 +1,17 @@
 #include "platform/windows/caption_fit.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/windows/button.h"
 #include "platform/windows/check_box.h"
+#include "platform/windows/combo_box.h"
 #include "platform/windows/label.h"
 #include "platform/windows/native_widget.h"
 #include "platform/windows/small_controls.h"
@@ -78,6 +81,21 @@ int CaptionWidthNeeded(TControl& control) {
   if (dynamic_cast<TButton*>(&control) || dynamic_cast<TCheckBox*>(&control))
     return ToolkitButtonWidth(static_cast<TWinControl&>(control));
   return 0;
+}
+
+int ComboWidthNeeded(TComboBox& combo) {
+  combo.HandleNeeded();
+  auto* box = NativeWidget<QComboBox>(&combo);
+  if (!box || box->count() == 0) return 0;
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i)
+    widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+  // The toolkit's own sum: text, frame and the button beside it.
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = box->isEditable();
+  const QSize text(widest, box->fontMetrics().height());
+  return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
 }
 
 int CaptionWidthAvailable(TControl& control) {

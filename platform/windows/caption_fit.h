@@ -2,6 +2,7 @@
 
 namespace lark {
 
+class TComboBox;
 class TControl;
 
 // Whether captions show whole: what a control needs and what it has, each
@@ -15,6 +16,10 @@ class TControl;
 // wrapped text runs past its height. 0 for a control without a caption of
 // its own, or with an empty one.
 [[nodiscard]] int CaptionWidthNeeded(TControl& control);
+
+// The width a combo box needs to show its widest item whole beside its
+// drop-down button, as the toolkit draws it; 0 without items.
+[[nodiscard]] int ComboWidthNeeded(TComboBox& combo);
 
 // The width the control has for it: its own (a label's may run to its
 // parent's edge), inside its parent, up to the first shown window of its

@@ -424,6 +424,11 @@ void TComboBox::Typed(const std::string& text) {
   Change();
 }
 
+void TComboBox::SelectAll() {
+  if (auto* simple = SimpleWidget(this)) simple->edit->selectAll();
+  else if (auto* combo = DropDownWidget(this); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+}
+
 void TComboBox::Chose(int index) {
   if (index < 0 || index >= static_cast<int>(strings_.size())) return;
   item_index_ = index;

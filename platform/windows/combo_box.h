@@ -60,6 +60,9 @@ class TComboBox : public TNativeControl {
   // The edit's text; a drop-down list's is its selected item's (or empty).
   std::string GetText() const override { return text_; }
   void SetText(const std::string& text) override;
+  // Selects the edit's whole text (editable styles), so that typing
+  // replaces it.
+  void SelectAll();
   int ItemHeight() const { return item_height_; }
   // Takes effect at once, without a new window (as CB_SETITEMHEIGHT).
   void SetItemHeight(int height);

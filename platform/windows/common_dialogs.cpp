@@ -374,6 +374,7 @@ void TFindDialog::BuildForm() {
   auto* label = AddControl<TLabel>(form, "Fi&nd what:");
   label->SetBounds(kMargin, kMargin + 4, label->Width(), label->Height());
   impl_->text = new TEdit(form);
+  impl_->text->SetName("FindWhat");
   impl_->text->SetParent(form);
   label->SetFocusControl(impl_->text);
   impl_->wholeWord = AddControl<TCheckBox>(form, "Match &whole word only");
@@ -416,7 +417,10 @@ bool TFindDialog::ShowDialog() {
   impl_->up->SetChecked((Options & frDown) == 0);
   impl_->matchCase->SetChecked((Options & frMatchCase) != 0);
   impl_->wholeWord->SetChecked((Options & frWholeWord) != 0);
+  // Opens on the text, selected: what the user types next replaces it.
+  impl_->form->SetActiveControl(impl_->text);
   impl_->form->Show();
+  impl_->text->SelectAll();
   return true;
 }
 

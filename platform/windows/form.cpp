@@ -739,7 +739,19 @@ void TCustomForm::WndProc(TMessage& message) {
       Close();
       return;
     case WM_ACTIVATE:
-      if (message.WParam != WA_INACTIVE && Visible()) SetActiveForm(this);
+      if (message.WParam == WA_INACTIVE || !Visible()) return;
+      if (QWidget* widget = WidgetOf(this); widget && !widget->isEnabled()) {
+        // A window that a modal dialog disabled does not take the activation
+        // from the dialog (the window system may hand it over late, or on a
+        // click): the dialog comes forward instead.
+        TCustomForm* front = Screen()->ActiveForm();
+        if (QWidget* dialog = front && front != this && front->Modal() ? WidgetOf(front) : nullptr) {
+          dialog->raise();
+          dialog->activateWindow();
+        }
+        return;
+      }
+      SetActiveForm(this);
       return;
     case WM_COMMAND:
       // An entry chosen on the menu bar, if it is still on this form's menu.

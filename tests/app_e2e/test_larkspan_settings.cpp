@@ -1,6 +1,5 @@
 // The settings file, the program folder and the language file as the real
 // program treats them, end to end.
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "tests/app_e2e/larkspan_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
 namespace lark::test {
@@ -43,21 +43,27 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 
 using LarkspanSettings = LarkspanTest;
 
-// The new files renamed over the settings file while `work` runs.
-int SettingsRenames(const std::string& folder, const std::function<void()>& work) {
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ::inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO);
-  work();
-  int renames = 0;
-  alignas(inotify_event) char events[64 * 1024];
-  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      renames += event->len > 0 && std::string(event->name) == "larkspan.ini";
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
+// The new files the program renames over its settings file while `work`
+// runs, as strace sees the calls (an inotify watch merges repeated renames
+// to one name into one event).
+int SettingsRenames(int pid, const std::function<void()>& work) {
+  TempDir trace;
+  ChildProcess strace;
+  const std::string calls = trace.Path() + "/calls";
+  if (!strace.Start({"/usr/bin/strace", "-f", "-p", std::to_string(pid), "-e", "trace=rename,renameat,renameat2",
+                     "-o", calls},
+                    InheritedEnvironment(), trace.Path() + "/attached")) {
+    ADD_FAILURE() << strace.Error();
+    return -1;
   }
-  ::close(watch);
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(trace.Path() + "/attached").find("attached") != std::string::npos; },
+                      10000));
+  work();
+  int exitCode = -1;
+  EXPECT_TRUE(strace.WaitForExit(10000, exitCode));
+  std::istringstream lines(ReadFile(calls));
+  int renames = 0;
+  for (std::string line; std::getline(lines, line);) renames += line.find("larkspan.ini\") = 0") != std::string::npos;
   return renames;
 }
 
@@ -67,11 +73,8 @@ TEST_F(LarkspanSettings, NonDefaultsShowAndTheExitWritesKeepingOtherLines) {
   EXPECT_EQ(program->Command("showing StatusBar").Text(), "no");
   EXPECT_EQ(program->Command("showing PanelAddress").Text(), "no");
   EXPECT_EQ(program->Command("showing CoolBar").Text(), "yes");
-  // One write for each writer's save, not one for each of its keys: the
-  // placement as the window closes and before the window's own keys.
-  const int renames = SettingsRenames(program->ProgramDir(), [this] { CloseAndWait(); });
-  EXPECT_GE(renames, 1);
-  EXPECT_LE(renames, 3);
+  // One write at exit, the window's placement with its other keys.
+  EXPECT_EQ(SettingsRenames(program->Pid(), [this] { CloseAndWait(); }), 1);
   const std::string written = ReadFile(Settings());
   for (const char* line : {"; kiosk settings", "[Kiosk]", "Owner=desk 4", "StatusBar=0", "PanelAddress=0",
                            "Proxy=proxy.local", "Port=3128", "ButtonsBars=1"})

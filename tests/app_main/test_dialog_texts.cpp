@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bookmarks_list_form.h"
 #include "app/customize_form.h"
 #include "app/dir_bar_form.h"
 #include "app/font_colors_form.h"
@@ -130,7 +131,18 @@ TEST_F(DialogTexts, AGeneratedLanguageShowsOnEveryDialogControlAndTheFirstBrings
                     {69, d.cbReverseOrder},     {70, d.btStart},           {5, d.btCancel}});
     for (int i = 0; i < 3; ++i) EXPECT_EQ(d.cbSearchType->Items().Get(i), Id(44 + i));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.cbSort->Items().Get(i), Id(65 + i));
+    // Texts the file has beyond the dialog's own list.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(d.cbFileSizeComp->Items().Get(i), Id(188 + i));
+    EXPECT_EQ(d.cbFileAgeComp->Items().Get(0), Id(193));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(d.cbFileAgeComp->Items().Get(i + 1), Id(188 + i));
+    EXPECT_EQ(d.lbDateTo->Caption(), Id(194));
   });
+  FromMenu<TfrmBookmarksList>(Id(104) + "/Manager", [](TfrmBookmarksList& d) {
+    EXPECT_EQ(d.Caption(), Id(3));
+    ExpectCaptions({{195, d.btUp}, {196, d.btDown}, {6, d.btDelete}, {4, d.btOK}, {5, d.bbCancel}});
+  });
+  for (const auto& [id, name] : {std::pair{199, "MNU_ShowImages1"}, {200, "ClearAll1"}, {201, "OnlineManual1"}})
+    EXPECT_EQ(dynamic_cast<TMenuItem*>(window_->FindComponent(name))->Caption(), Id(id)) << name;
   // The preview, its status dialog and its page dialog.
   int statusShown = 0, goPageShown = 0;
   others_ = [&](TCustomForm* form) {
@@ -153,7 +165,7 @@ TEST_F(DialogTexts, AGeneratedLanguageShowsOnEveryDialogControlAndTheFirstBrings
                  {163, d.FirstPageSpeed}, {164, d.PrevPageSpeed},  {165, d.PageNumSpeed},  {166, d.NextPageSpeed},
                  {167, d.LastPageSpeed},  {168, d.PB1}});
     ExpectCaptions({{147, d.NextPageBut}, {149, d.PrevPageBut}, {151, d.CloseBut}, {183, d.HintLabel},
-                    {184, d.MoveButPanel}});
+                    {184, d.MoveButPanel}, {197, d.PrintBut}, {198, d.CurPageLabel}});
     EXPECT_EQ(d.ZoomBox->Items().Get(0), Id(152));
     EXPECT_EQ(d.ZoomBox->Items().Get(1), Id(153));
     EXPECT_EQ(d.UnitsBox->Items().Get(0), Id(154));

@@ -1,4 +1,7 @@
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/options.h"
@@ -6,6 +9,7 @@
 #include "app/customize_form.h"
 #include "app/dir_bar_form.h"
 #include "app/home_page_form.h"
+#include "app/print_status_form.h"
 #include "html/url_helpers.h"
 #include "platform/windows/application.h"
 #include "platform/windows/combo_box.h"
@@ -20,7 +24,9 @@
 #include "platform/windows/common_dialogs.h"
 #include "platform/windows/edit.h"
 #include "platform/windows/test_driver.h"
+#include "platform/windows/timer.h"
 #include "tests/app_main/main_window_fixture.h"
+#include "tests/print/print_fixtures.h"
 #include "viewer/frame_browser.h"
 
 namespace lark {
@@ -236,6 +242,49 @@ TEST_F(Dialogs, ProxyIsTakenOnlyWithAPortOfOneTo65535) {
   EXPECT_EQ(window_->ProxyHost, "proxy.example");
   EXPECT_EQ(window_->ProxyPort, 8888);
   EXPECT_EQ(ProxyPortValue("65535"), 65535);
+}
+
+}  // namespace
+}  // namespace lark
+
+namespace lark {
+namespace {
+
+// Escape answers every dialog as its Cancel button: each is opened as the user opens
+// it and gets one Escape; a dialog that is still open two seconds later is
+// ended as aborted, so that the test says which one stayed.
+TEST_F(Dialogs, EscapeClosesEveryDialogAsCancel) {
+  test::ProgramPrinter printer(std::make_unique<TTestPrinter>(test::TestPrinterCaps(false)));
+  Open({"/home=" + StartPage()});
+  std::vector<std::pair<std::string, TModalResult>> endings;
+  test_driver::OnModalShown([&](TCustomForm* form) {
+    // The preview's pass ends by itself; Escape there would cancel the preview.
+    if (dynamic_cast<TfrmPrintStatus*>(form)) return;
+    form->OnClose = [&endings, form, previous = form->OnClose](TObject* sender, TCloseAction& action) {
+      if (previous) previous(sender, action);
+      endings.emplace_back(form->Name(), form->ModalResult);
+    };
+    test_driver::PressKey(VK_ESCAPE);
+  });
+  TTimer rescue(nullptr);
+  rescue.SetInterval(2000);
+  rescue.OnTimer = [](TObject*) {
+    if (TCustomForm* form = Screen()->ActiveForm(); form && form->Modal()) form->ModalResult = mrAbort;
+  };
+  for (const char* action : {"actionFontColors", "actionHomePage", "actionProxy", "actionSearch", "actionPreview",
+                             "actionAddCurrentDocumentsHere", "actionBookmarksManager", "actionSource",
+                             "actionFullScreen"}) {
+    ASSERT_TRUE(Action(action)->Execute()) << action;
+    Settle();
+  }
+  window_->miCustomizeClick(nullptr);
+  window_->btConfigDBClick(nullptr);
+  window_->About1Click(nullptr);
+  Settle();
+  test_driver::OnModalShown(nullptr);
+  EXPECT_EQ(endings.size(), 12u);
+  // The About box's one answer is OK, as a message box with only OK.
+  for (const auto& [name, result] : endings) EXPECT_EQ(result, name == "frmSplash" ? mrOk : mrCancel) << name;
 }
 
 }  // namespace

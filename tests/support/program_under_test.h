@@ -41,6 +41,7 @@ class ProgramUnderTest {
   // Waits for the program to end by itself; false when it still runs.
   bool WaitForExit(int timeoutMs, int& exitCode) { return process_.WaitForExit(timeoutMs, exitCode); }
   [[nodiscard]] bool Running() { return process_.Running(); }
+  [[nodiscard]] int Pid() const { return process_.Pid(); }
   // Ends the program and whatever it started.
   void Stop();
   // Sends the program alone (not its group) a signal, as the desktop would.
