@@ -288,18 +288,31 @@ int TSection::FindCursor(TCanvas& canvas, int x, int y, int& xr, int& yr, int& c
   return StartCurs + line.Start + i;
 }
 
-bool TSection::CursorToXY(TCanvas& canvas, int cursor, int& x, int& y) {
+const LineRec* TSection::LineHolding(int cursor) const {
   const int i = cursor - StartCurs;
-  if (i < 0 || i > Len || lines_.empty()) return false;
+  if (i < 0 || i > Len) return nullptr;
   for (const LineRec& line : lines_) {
     if (line.Ln == 0 || i < line.Start || i > line.Start + line.Ln) continue;
     if (i == line.Start + line.Ln && i < Len) continue;  // the next line's start
-    const std::vector<int> xs = LineXs(canvas, line);
-    x = drawX_ + line.LineIndent + xs[static_cast<std::size_t>(i - line.Start)];
-    y = line.Y + line.SpaceBefore;
-    return true;
+    return &line;
   }
-  return false;
+  return nullptr;
+}
+
+bool TSection::CursorToXY(TCanvas& canvas, int cursor, int& x, int& y) {
+  const LineRec* line = LineHolding(cursor);
+  if (!line) return false;
+  const std::vector<int> xs = LineXs(canvas, *line);
+  x = drawX_ + line->LineIndent + xs[static_cast<std::size_t>(cursor - StartCurs - line->Start)];
+  y = line->Y + line->SpaceBefore;
+  return true;
+}
+
+bool TSection::LineTopAt(int cursor, int& y) const {
+  const LineRec* line = LineHolding(cursor);
+  if (!line) return false;
+  y = line->Y;
+  return true;
 }
 
 void TSection::CopyToClipboard() {

@@ -105,7 +105,12 @@ class TSection : public TSectionBase {
                        TFormControlObj*& formControl, std::string& title) override;
   bool PtInObject(int x, int y, TObject*& obj, int& ix, int& iy) override;
   int FindCursor(TCanvas& canvas, int x, int y, int& xr, int& yr, int& caretHt, bool& inText) override;
+  // Where the caret stands: the top of the text, below the room that a
+  // tall image on the line raises it by.
   bool CursorToXY(TCanvas& canvas, int cursor, int& x, int& y) override;
+  // The top of the line that holds the position, that room included: where
+  // an anchor in the text lands, so that the image before its words shows.
+  [[nodiscard]] bool LineTopAt(int cursor, int& y) const;
   bool GetChAtPos(int pos, char32_t& ch, TObject*& obj) override;
   int FindString(int from, const std::string& toFind, bool matchCase, int& matchEnd) override;
   int FindSourcePos(int docPos) override;
@@ -148,6 +153,9 @@ class TSection : public TSectionBase {
   [[nodiscard]] std::vector<int> BlanksBesideBreaks() const;
   void BuildIndex();
   void AddSourcePosition(int textIndex, int sourcePos);
+  // The laid-out line of a text position: a position at a line's end
+  // belongs to the next line, except at the paragraph's end.
+  [[nodiscard]] const LineRec* LineHolding(int cursor) const;
   [[nodiscard]] TFloatingObj* ObjectAt(int pos) const;
   [[nodiscard]] TFormControlObj* ControlAt(int pos) const;
   // The width an object at pos takes on its line (0 for a float or none).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "html/font_run.h"
+#include "html/paragraph_section.h"
 #include "html/parser_state.h"
 #include "html/style_list.h"
 #include "html/text_collector.h"
@@ -333,7 +334,14 @@ void TSectionList::SetBackgroundBitmap(const std::string& name) {
   BackgroundBitmapLoaded = false;
 }
 
+// The top of the line that holds the character, like an anchor in the
+// text; a position that no character holds (the document's end) takes the
+// text's place.
 bool TSectionList::FindYOfTextPosition(std::int32_t pos, std::int32_t& y) {
+  char32_t ch = 0;
+  TObject* holder = nullptr;
+  if (GetChAtPos(pos, ch, holder))
+    if (const auto* section = dynamic_cast<const TSection*>(holder)) return section->LineTopAt(pos, y);
   TBitmap scratch(1, 1);
   int x = 0;
   int found = 0;

@@ -99,6 +99,32 @@ TEST_F(AnchorLanding, AddressesWithAFragmentLandOnTheirElement) {
   }
 }
 
+// An anchor before a tall inline image names the image's line: the window
+// shows the whole image, not the text beside its foot, nor, for a line of
+// the image alone, what follows it (libxslt's callout tables).
+TEST_F(AnchorLanding, AnAnchorBeforeATallImageShowsTheImage) {
+  const std::string image = "<img src=\"x.png\" alt=\"1\" width=40 height=40>";
+  host.Pages["http://h/img.html"] = {
+      "<title>Images</title>" + Wrapping("Before", 40) + "<p>Intro text.</p><p><a name=\"six\"></a>" + image +
+      " Word after the image.</p><p>Next text.</p><table><tr><td><a name=\"one\"></a>" + image +
+      "</td><td><p>First callout text.</p></td></tr><tr><td><a name=\"two\"></a>" + image +
+      "</td><td><p>Second callout text.</p></td></tr></table><p>After the table.</p><p id=\"p1\">" + image +
+      "</p><p>Closing text.</p>" + Wrapping("After", 40)};
+  // The window starts right under the text before the anchor, its line and
+  // a margin or a cell's spacing down, never an image's height further.
+  const auto landsRightAfter = [&](const std::string& name, const std::string& before) {
+    browser->LoadURL("http://h/img.html#" + name);
+    Drain();
+    const int line = LineOf(Viewer(), before), top = Viewer().VScrollBarPosition();
+    EXPECT_GT(top, line) << name;
+    EXPECT_LE(top, line + 45) << name << ": top " << top << ", line before " << line;
+  };
+  landsRightAfter("six", "Intro text");
+  landsRightAfter("one", "Next text");
+  landsRightAfter("two", "First callout text");
+  landsRightAfter("p1", "After the table");
+}
+
 // Frames named with a fragment, in a frameset and in a frameset inside a
 // frame, open at their sections too.
 TEST_F(AnchorLanding, FramesNamedWithAFragmentOpenAtTheirSections) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "html/id_object.h"
 #include "html/parser_state.h"
 #include "html/section_style.h"
 #include "html/text_collector.h"
@@ -209,6 +210,13 @@ TEST(ParagraphLayout, AnImageRaisesItsLine) {
   EXPECT_EQ(line.SpaceBefore, 40 - (line.LineHt - line.Descent));
   EXPECT_EQ(q->Lines()[0].SpaceBefore, 40);
   EXPECT_EQ(q->Lines()[0].LineHt, 0);
+  // An anchor on the line names its top, above the image; the caret stands
+  // at the text's top, by the image's foot.
+  EXPECT_EQ(TChPosObj(p->StartCurs, &doc.List).GetYPosition(), line.Y);
+  EXPECT_EQ(TChPosObj(q->StartCurs, &doc.List).GetYPosition(), q->Lines()[0].Y);
+  int x = 0, y = 0;
+  ASSERT_TRUE(p->CursorToXY(doc.Surface.Canvas(), p->StartCurs, x, y));
+  EXPECT_EQ(y, line.Y + line.SpaceBefore);
 }
 
 // Runs live inside the paragraph and then in blocks; the document lists
