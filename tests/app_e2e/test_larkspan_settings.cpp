@@ -69,7 +69,9 @@ int SettingsRenames(int pid, const std::function<void()>& work) {
 
 TEST_F(LarkspanSettings, NonDefaultsShowAndTheExitWritesKeepingOtherLines) {
   program->WriteProgramFile("larkspan.ini", kSettings);
-  Start({"/home=" + Page()});
+  // The leak checker cannot run under strace's ptrace; in the sanitizer build
+  // the other journeys keep checking this program's exit for leaks.
+  Start({"/home=" + Page()}, {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   EXPECT_EQ(program->Command("showing StatusBar").Text(), "no");
   EXPECT_EQ(program->Command("showing PanelAddress").Text(), "no");
   EXPECT_EQ(program->Command("showing CoolBar").Text(), "yes");
