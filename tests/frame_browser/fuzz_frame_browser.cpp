@@ -16,6 +16,7 @@
 #include "platform/windows/application.h"
 #include "platform/windows/form.h"
 #include "platform/windows/timer.h"
+#include "tests/support/fuzz_options.h"
 #include "viewer/frame_browser.h"
 
 namespace {
@@ -120,7 +121,8 @@ void RestoreFramesets(TFrameBrowser& browser) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application();
   return 0;

@@ -9,6 +9,7 @@
 #include "layout_fixture.h"
 #include "platform/graphics/bitmap.h"
 #include "scale_document.h"
+#include "tests/support/fuzz_options.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ class Reader {
 int Signed(std::uint8_t b) { return b < 200 ? b * 3 : (b - 200) * 20000 - 500000; }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using testing::Box;

@@ -8,11 +8,13 @@
 
 #include "html/text_collector.h"
 #include "viewer/paint_panel.h"
+#include "tests/support/fuzz_options.h"
 #include "tests/support/fuzz_viewer.h"
 
 using namespace lark;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
   test::StartFuzzApplication();
   return 0;
 }

@@ -8,11 +8,13 @@
 #include "html/section_list.h"
 #include "platform/graphics/printer.h"
 #include "print/metafile_printer.h"
+#include "tests/support/fuzz_options.h"
 #include "tests/support/fuzz_viewer.h"
 
 using namespace lark;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
   test::StartFuzzApplication();
   TDeviceCaps caps;
   caps.LogPixelsX = caps.LogPixelsY = 96;

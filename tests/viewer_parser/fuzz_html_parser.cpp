@@ -9,6 +9,7 @@
 #include "platform/graphics/bitmap.h"
 #include "viewer/frameset_parser.h"
 #include "reader/html_parser.h"
+#include "tests/support/fuzz_options.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ void LayOut(TSectionList& list) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
