@@ -439,6 +439,12 @@ TEST(ParagraphDrawing, APaintOfPartOfALongWordInksWhatAWholePaintDoes) {
       for (int x = left; x < right; ++x)
         ASSERT_EQ(strip.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
   }
+  // A run's font changing after layout (a link's hover look) makes the line
+  // measure its marks again: the same places.
+  p->FontsChanged();
+  paint(strip, Rect(0, 0, 1000, 40));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 1000; ++x) ASSERT_EQ(strip.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
