@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "html/style_memos.h"
 #include "platform/core/exception.h"
 #include "platform/windows/application.h"
 #include "platform/windows/form.h"
@@ -145,5 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A page that cannot be shown is reported to the caller.
   }
   Application()->ProcessMessages();
+  // The next input starts from an empty browser, and the styles of this one
+  // leave the shared tables: an input frees what it allocated, so libFuzzer's
+  // leak check runs only where something leaked.
+  browser.Clear();
+  ForgetStyleMemos();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "html/style_memos.h"
 #include "layout_fixture.h"
 #include "platform/graphics/bitmap.h"
 #include "scale_document.h"
@@ -124,5 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string title;
     doc.List.GetURL(canvas, 10, 10, target, control, title);
   }
+  // The styles of this input leave the shared tables with it: an input frees
+  // what it allocated, so libFuzzer's leak check runs only where something
+  // leaked.
+  ForgetStyleMemos();
   return 0;
 }
