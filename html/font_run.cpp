@@ -66,6 +66,7 @@ void TFontObj::SetFont(std::shared_ptr<const TRunFont> font) {
   tmMaxCharWidth = tm.tmMaxCharWidth;
   Overhang = (chosen.Style() & fsItalic) ? tm.tmHeight / 10 : 0;
   Descent = tm.tmDescent;
+  if (Section) Section->FontsChanged();
 }
 
 void TFontObj::SetLink(const TUrlTarget& target, const TLinkFonts& fonts) {

@@ -1,13 +1,16 @@
 #include <algorithm>
+#include <cstring>
 
 #include "html/form_control_image.h"
 #include "html/image_obj.h"
 #include "html/indent_manager.h"
+#include "html/line_positions.h"
 #include "html/paragraph_section.h"
 #include "html/section_list.h"
 #include "html/text_collector.h"
 #include "platform/core/code_page.h"
 #include "platform/graphics/gdi.h"
+#include "platform/graphics/region.h"
 
 namespace lark {
 
@@ -24,47 +27,16 @@ int VisibleLength(const std::string& buff, const std::string* brk, const LineRec
   return visible;
 }
 
-}  // namespace
+// Glyphs may reach past their advance (italics, accents): characters this
+// close to the band are drawn too, so a paint of part of a line inks what a
+// paint of all of it would. At least this many pixels, else the line's height.
+constexpr int kMinInkMargin = 8;
+// A band drawn of a line never takes more bytes than this per pixel of its
+// width (besides a mark's stretch): what a flood of characters without
+// width, which stack on one another, may cost a paint.
+constexpr int kMaxBytesPerPixel = 32;
 
-std::vector<int> TSection::LineXs(TCanvas& canvas, const LineRec& line) {
-  std::vector<int> xs(static_cast<std::size_t>(line.Ln) + 1, 0);
-  int x = 0;
-  int i = line.Start;
-  const int end = line.Start + line.Ln;
-  std::vector<int> dx;
-  while (i < end) {
-    xs[i - line.Start] = x;
-    if (Buff[i] == kObjectChar) {
-      x += ObjectWidth(i);
-      ++i;
-      continue;
-    }
-    const int n = PieceEnd(i, end) - i;
-    Fonts.GetFontObjAt(i)->Select(canvas);
-    dx.assign(static_cast<std::size_t>(n), 0);
-    TSize size;
-    GetTextExtentExPoint(canvas, Buff.data() + i, n, 0, nullptr, dx.data(), &size);
-    for (int k = 1; k < n; ++k) xs[i - line.Start + k] = x + dx[static_cast<std::size_t>(k - 1)];
-    x += dx[static_cast<std::size_t>(n - 1)];
-    i += n;
-  }
-  xs[static_cast<std::size_t>(line.Ln)] = x;
-  if (line.Spaces > 0 && line.Extra > 0) {
-    // The same spread as the device's text justification: each blank gets
-    // Extra div Spaces, the first Extra mod Spaces one pixel more.
-    int shift = 0;
-    int blank = 0;
-    const int visible = VisibleLength(Buff, Brk.get(), line);
-    for (int k = 0; k <= line.Ln; ++k) {
-      xs[static_cast<std::size_t>(k)] += shift;
-      if (k < visible && Buff[line.Start + k] == ' ' && blank < line.Spaces) {
-        shift += line.Extra / line.Spaces + (blank < line.Extra % line.Spaces ? 1 : 0);
-        ++blank;
-      }
-    }
-  }
-  return xs;
-}
+}  // namespace
 
 int TSection::LineAt(int y) const {
   for (std::size_t k = 0; k < lines_.size(); ++k)
@@ -73,7 +45,7 @@ int TSection::LineAt(int y) const {
 }
 
 void TSection::DrawPiece(TCanvas& canvas, const TFontObj& run, int start, int end, int x, int baseline,
-                         const std::vector<int>& xs, const LineRec& line, bool selected) {
+                         TLinePositions& at, bool justified, bool selected) {
   if (run.Hidden) return;
   TSectionList& list = *ParentSectionList;
   run.Select(canvas);
@@ -97,16 +69,15 @@ void TSection::DrawPiece(TCanvas& canvas, const TFontObj& run, int start, int en
   int shift = 0;
   if (run.SScript == TScript::Super) shift = -(run.FontHeight / 3);
   if (run.SScript == TScript::Sub) shift = run.Descent / 2 + 1;
-  const bool justified = line.Spaces > 0 && line.Extra > 0;
   int i = start;
   while (i < end) {
-    // Justified text is drawn word by word at the positions LineXs gave.
+    // Justified text is drawn word by word at the positions the line gives.
     int stop = end;
-    if (justified) {
-      const auto blank = Buff.find(' ', static_cast<std::size_t>(i));
-      if (blank != std::string::npos && static_cast<int>(blank) < end) stop = static_cast<int>(blank) + 1;
-    }
-    TextOut(canvas, x + xs[static_cast<std::size_t>(i - line.Start)], baseline + shift, Buff.data() + i, stop - i);
+    if (justified)
+      if (const void* blank = std::memchr(Buff.data() + i, ' ', static_cast<std::size_t>(end - i)))
+        stop = static_cast<int>(static_cast<const char*>(blank) - Buff.data()) + 1;
+    TextOut(canvas, SumCoordinates(x, at.X(i)), baseline + shift, Buff.data() + i, stop - i);
+    list.DrawnTextBytes += static_cast<std::size_t>(stop - i);
     i = stop;
   }
 }
@@ -124,22 +95,29 @@ void TSection::DrawControl(TCanvas& canvas, TFormControlObj& control, int x, con
   }
 }
 
-void TSection::DrawLine(TCanvas& canvas, LineRec& line, int x, int y) {
+void TSection::DrawLine(TCanvas& canvas, LineRec& line, int x, int y, int bandLeft, int bandRight) {
   TSectionList& list = *ParentSectionList;
   const int lineX = x + line.LineIndent;
   line.DrawXX = lineX;
   line.DrawY = y;
   const int baseline = y + line.SpaceBefore + line.LineHt - line.Descent;
-  const std::vector<int> xs = LineXs(canvas, line);
-  const int visible = VisibleLength(Buff, Brk.get(), line);
+  const int docBaseline = line.Y + line.SpaceBefore + line.LineHt - line.Descent;
+  const int end = line.Start + VisibleLength(Buff, Brk.get(), line);
+  // Only the characters that meet the band (in the line's own X) are drawn.
+  const int margin = std::max(line.LineHt, kMinInkMargin);
+  const int left = SumCoordinates(bandLeft, -std::int64_t{lineX}, -std::int64_t{margin});
+  const int right = SumCoordinates(bandRight, -std::int64_t{lineX}, margin);
+  TLinePositions at(*this, canvas, line);
+  const int first = at.FirstEndingPast(left, end);
+  const std::int64_t most = kMarkSpacing + std::int64_t{kMaxBytesPerPixel} * std::max(0, right - left);
+  const int last = at.FirstStartingAtOrPast(right, first, static_cast<int>(std::min<std::int64_t>(end, first + most)));
+  const bool justified = line.Spaces > 0 && line.Extra > 0;
   const int selB = list.IsCopy ? 0 : list.SelB - StartCurs;
   const int selE = list.IsCopy ? 0 : list.SelE - StartCurs;
-  int i = line.Start;
-  const int end = line.Start + visible;
-  while (i < end) {
+  int i = first;
+  while (i < last) {
     if (Buff[i] == kObjectChar) {
-      const int objectX = lineX + xs[static_cast<std::size_t>(i - line.Start)];
-      const int docBaseline = line.Y + line.SpaceBefore + line.LineHt - line.Descent;
+      const int objectX = SumCoordinates(lineX, at.X(i));
       if (TFormControlObj* control = ControlAt(i)) {
         DrawControl(canvas, *control, objectX + control->HSpaceL, line, docBaseline);
       } else if (TFloatingObj* object = ObjectAt(i); object && !object->Floats()) {
@@ -149,12 +127,27 @@ void TSection::DrawLine(TCanvas& canvas, LineRec& line, int x, int y) {
       continue;
     }
     const TFontObj* run = Fonts.GetFontObjAt(i);
-    int stop = PieceEnd(i, end);
+    int stop = PieceEnd(i, last);
     const bool selected = i >= selB && i < selE;
     if (selected) stop = std::min(stop, selE);
     else if (selB > i && selB < stop) stop = selB;
-    DrawPiece(canvas, *run, i, stop, lineX, baseline, xs, line, selected);
+    DrawPiece(canvas, *run, i, stop, lineX, baseline, at, justified, selected);
     i = stop;
+  }
+  PlaceControlsOutside(canvas, line, at, lineX, first, last);
+}
+
+void TSection::PlaceControlsOutside(TCanvas& canvas, const LineRec& line, TLinePositions& at, int lineX, int first,
+                                    int last) {
+  // A control's window shows wherever the band is: it is placed even when
+  // the band misses it, as a paint of the whole line would.
+  const int docBaseline = line.Y + line.SpaceBefore + line.LineHt - line.Descent;
+  auto it = std::lower_bound(FormControls.begin(), FormControls.end(), line.Start,
+                             [](const TFormControlObj* control, int pos) { return control->Pos < pos; });
+  for (; it != FormControls.end() && (*it)->Pos < line.Start + line.Ln; ++it) {
+    TFormControlObj& control = **it;
+    if (control.Pos >= first && control.Pos < last) continue;
+    DrawControl(canvas, control, SumCoordinates(lineX, at.X(control.Pos), control.HSpaceL), line, docBaseline);
   }
 }
 
@@ -166,6 +159,14 @@ int TSection::Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int
   const unsigned oldAlign = SetTextAlign(canvas, TA_BASELINE | TA_LEFT);
   const TFont oldFont = canvas.Font();
   const int oldBkMode = GetBkMode(canvas);
+  // The band of X that shows: the paint's rectangle on screen; on a printing
+  // copy whatever the canvas's clip lets through, the page's margins too.
+  TRect band;
+  if (GetClipBox(canvas, band) == NULLREGION) band = TRect{};
+  if (!list.IsCopy) {
+    band.Left = std::max(band.Left, aRect.Left);
+    band.Right = std::min(band.Right, aRect.Right);
+  }
   auto first = lines_.begin();
   if (list.IsCopy) {
     // A page draws its own lines only: those of earlier pages would stay in
@@ -191,7 +192,7 @@ int TSection::Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int
     } else if (lineTop + std::max(height, line.LineImgHt) < aRect.Top || lineTop > aRect.Bottom) {
       continue;
     }
-    if (line.Ln > 0) DrawLine(canvas, line, x, lineTop);
+    if (line.Ln > 0) DrawLine(canvas, line, x, lineTop, band.Left, band.Right);
   }
   for (const auto& object : Images)
     if (object->Floats() && object->YValue != kNotLaidOut)
@@ -238,12 +239,11 @@ TGuResultType TSection::GetURL(TCanvas& canvas, int x, int y, std::unique_ptr<TU
   const LineRec& line = lines_[static_cast<std::size_t>(k)];
   const int lineX = drawX_ + line.LineIndent;
   if (x < lineX) return 0;
-  const std::vector<int> xs = LineXs(canvas, line);
-  int i = -1;
-  for (int c = 0; c < line.Ln; ++c)
-    if (x - lineX >= xs[static_cast<std::size_t>(c)] && x - lineX < xs[static_cast<std::size_t>(c) + 1]) i = c;
-  if (i < 0 || Buff[line.Start + i] == kObjectChar) return 0;
-  TFontObj* run = Fonts.GetFontObjAt(line.Start + i);
+  TLinePositions at(*this, canvas, line);
+  const int end = line.Start + line.Ln;
+  const int i = at.FirstEndingPast(x - lineX, end);
+  if (i >= end || at.X(i) > x - lineX || Buff[i] == kObjectChar) return 0;
+  TFontObj* run = Fonts.GetFontObjAt(i);
   takeLink(run);
   if (run && !run->Title().empty()) {
     title = run->Title();
@@ -270,22 +270,22 @@ int TSection::FindCursor(TCanvas& canvas, int x, int y, int& xr, int& yr, int& c
   while (k > 0 && lines_[static_cast<std::size_t>(k)].Ln == 0) --k;  // not a clearing spacer
   const LineRec& line = lines_[static_cast<std::size_t>(k)];
   const int lineX = drawX_ + line.LineIndent;
-  const std::vector<int> xs = LineXs(canvas, line);
-  const int visible = VisibleLength(Buff, Brk.get(), line);
+  TLinePositions at(*this, canvas, line);
+  const int end = line.Start + VisibleLength(Buff, Brk.get(), line);
   yr = line.Y + line.SpaceBefore;
   caretHt = line.LineHt;
-  inText = x >= lineX && x < lineX + xs[static_cast<std::size_t>(visible)];
-  int i = 0;
+  inText = x >= lineX && x < SumCoordinates(lineX, at.X(end));
+  int i = line.Start;
   if (x >= lineX) {
-    while (i < visible) {
-      const int next = std::min(NextCharStart(line.Start + i), line.Start + visible) - line.Start;
-      const int middle = (xs[static_cast<std::size_t>(i)] + xs[static_cast<std::size_t>(next)]) / 2;
-      if (x - lineX < middle) break;
-      i = next;
+    // The caret goes before the character under x, or after it past its middle.
+    i = at.FirstEndingPast(x - lineX, end);
+    if (i < end) {
+      const int next = std::min(at.NextChar(i), end);
+      if (x - lineX >= (std::int64_t{at.X(i)} + at.X(next)) / 2) i = next;
     }
   }
-  xr = lineX + xs[static_cast<std::size_t>(i)];
-  return StartCurs + line.Start + i;
+  xr = SumCoordinates(lineX, at.X(i));
+  return StartCurs + i;
 }
 
 const LineRec* TSection::LineHolding(int cursor) const {
@@ -302,8 +302,8 @@ const LineRec* TSection::LineHolding(int cursor) const {
 bool TSection::CursorToXY(TCanvas& canvas, int cursor, int& x, int& y) {
   const LineRec* line = LineHolding(cursor);
   if (!line) return false;
-  const std::vector<int> xs = LineXs(canvas, *line);
-  x = drawX_ + line->LineIndent + xs[static_cast<std::size_t>(cursor - StartCurs - line->Start)];
+  TLinePositions at(*this, canvas, *line);
+  x = SumCoordinates(drawX_, line->LineIndent, at.X(cursor - StartCurs));
   y = line->Y + line->SpaceBefore;
   return true;
 }

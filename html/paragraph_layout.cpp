@@ -81,11 +81,8 @@ void TSection::MeasureNextPiece(TCanvas& canvas, int maxBytes) {
     return;
   }
   int end = PieceEnd(i, std::min(Len, i + maxBytes));
-  if (end < Len) {
-    // Cut at a character start, so that no character is measured in halves.
-    const int charStart = CharStartAtOrBefore(end);
-    if (charStart < end) end = charStart > i ? charStart : NextCharStart(i);
-  }
+  // Cut at a character start, so that no character is measured in halves.
+  if (end < Len) end = CharStartFrom(i, end);
   const int n = end - i;
   Fonts.GetFontObjAt(i)->Select(canvas);
   measuredBytes_ += static_cast<std::size_t>(n);
@@ -468,6 +465,7 @@ int TSection::DrawLogic(TCanvas& canvas, int x, int y, int, int, int aWidth, int
   SectionHeight = 0;
   lines_.clear();
   fitStart_ = -1;
+  marksValid_ = false;
   Finish();
   int floatBottom = 0;
   if (Len == 0) {
@@ -478,6 +476,9 @@ int TSection::DrawLogic(TCanvas& canvas, int x, int y, int, int, int aWidth, int
   } else {
     TSectionLayout layout(*this, canvas, iMgr, x, y, aWidth);
     floatBottom = layout.Run(maxWidth);
+    // What painting and hit tests keep of the extents: the marks.
+    if (Len > kMarkSpacing) MeasureUpTo(canvas, Len);
+    RecordMarks(canvas, true);
     ReleaseMeasurements();
   }
   curs = StartCurs + Len;

@@ -15,6 +15,7 @@
 
 namespace lark {
 
+class TLinePositions;
 class TokenObj;
 
 // Control characters of paragraph text.
@@ -63,6 +64,9 @@ struct TParagraphStyle {
 // How many bytes of text all paragraphs of a document may keep measured
 // between their width computation and their layout: 8 MiB of extents.
 constexpr std::size_t kMaxKeptMeasurementBytes = std::size_t{1} << 20;
+
+// Bytes of text between two extent marks of a paragraph (see TSection::marks_).
+constexpr int kMarkSpacing = 4096;
 
 // One paragraph of running text with its font runs and inline objects.
 class TSection : public TSectionBase {
@@ -124,6 +128,12 @@ class TSection : public TSectionBase {
   // Bytes of text handed to the measuring calls since the section was made:
   // the work layout costs, for tests and benches.
   [[nodiscard]] std::size_t MeasuredBytes() const { return measuredBytes_; }
+  // The same for placing characters since then: what paints and hit tests
+  // measured.
+  [[nodiscard]] std::size_t PlacedBytes() const { return placedBytes_; }
+  // A run's font changed (a link's hover or visited look): the extent marks
+  // no longer hold.
+  void FontsChanged() { marksValid_ = false; }
 
   TFontList Fonts;
   TFreeList<TFloatingObj> Images;
@@ -164,9 +174,15 @@ class TSection : public TSectionBase {
   // without objects are measured; an object adds its width (a float
   // nothing). Never ends inside a character.
   [[nodiscard]] int FindCountThatFits(TCanvas& canvas, int width, int start, int limit);
-  // The X of each character of a line (and of its end) relative to the
-  // line's start, with the justification spread over its blanks.
-  [[nodiscard]] std::vector<int> LineXs(TCanvas& canvas, const LineRec& line);
+  // The width of the text from `from` to `to` (character starts), measured
+  // piece by piece without keeping extents.
+  [[nodiscard]] std::int64_t SpanWidth(TCanvas& canvas, int from, int to);
+  // The width of the text before the character start `i`, from the nearest
+  // extent mark.
+  [[nodiscard]] std::int64_t ExtentAt(TCanvas& canvas, int i);
+  // Records the extent marks, from extents_ when `fromExtents` (at layout,
+  // where the whole text is measured) or by measuring the text afresh.
+  void RecordMarks(TCanvas& canvas, bool fromExtents);
   // The width of `count` bytes from `start` (objects by their width).
   [[nodiscard]] int TextWidth(TCanvas& canvas, int start, int count);
   // Layout measures each byte of the text once, forward, and only as far
@@ -194,6 +210,13 @@ class TSection : public TSectionBase {
   [[nodiscard]] int LineAt(int y) const;
   [[nodiscard]] int CharStartAtOrBefore(int index) const;
   [[nodiscard]] int NextCharStart(int index) const;
+  // The end of the character that starts at `index`.
+  [[nodiscard]] int CharEnd(int index) const;
+  // The last character start in (from, target], walking on from `from`, a
+  // character start; the character start after `from` when there is none.
+  // Never walks back from `target` in double-byte text, which would cost
+  // the whole run each time.
+  [[nodiscard]] int CharStartFrom(int from, int target) const;
   // Find's steps over the buffer: where a match of `wanted` (folded when case
   // is ignored) may start at or after `index`, and where one starting at
   // `index` ends (-1 for none).
@@ -225,15 +248,32 @@ class TSection : public TSectionBase {
   unsigned keptPass_ = 0;               // the pass extents_ were kept for; 0: none
   std::size_t keptBytes_ = 0;           // what they count in the document's budget
   std::size_t measuredBytes_ = 0;
+  std::size_t placedBytes_ = 0;
+  // What layout leaves of its extents for painting and hit tests: every
+  // kMarkSpacing bytes or so (at a character start), the width of the text
+  // before it. A long line is measured from its nearest mark, never from its
+  // start; sixteen bytes per four kilobytes of text. None for a paragraph
+  // shorter than kMarkSpacing.
+  struct TExtentMark {
+    int Index;
+    std::int64_t Extent;
+  };
+  std::vector<TExtentMark> marks_;
+  bool marksValid_ = false;
   // The fit test's one-entry cache.
   int fitStart_ = -1, fitWidth_ = -1, fitLimit_ = -1, fitResult_ = 0;
 
  private:
   friend class TSectionLayout;
-  void DrawLine(TCanvas& canvas, LineRec& line, int x, int y);
+  friend class TLinePositions;
+  // Draws what of the line meets the band [bandLeft, bandRight) of X.
+  void DrawLine(TCanvas& canvas, LineRec& line, int x, int y, int bandLeft, int bandRight);
   void DrawControl(TCanvas& canvas, TFormControlObj& control, int x, const LineRec& line, int baseline);
   void DrawPiece(TCanvas& canvas, const TFontObj& run, int start, int end, int x, int baseline,
-                 const std::vector<int>& xs, const LineRec& line, bool selected);
+                 TLinePositions& at, bool justified, bool selected);
+  // Places the windows of the line's form controls that the band missed.
+  void PlaceControlsOutside(TCanvas& canvas, const LineRec& line, TLinePositions& at, int lineX, int first,
+                            int last);
 };
 
 // Preformatted text: nothing collapses and a line never wraps.

@@ -13,6 +13,7 @@
 #include "html/prop_stack.h"
 #include "html/selector.h"
 #include "html/style_list.h"
+#include "html/style_memos.h"
 #include "platform/core/code_page.h"
 #include "platform/core/string_routines.h"
 #include "platform/graphics/bitmap.h"
@@ -319,6 +320,8 @@ struct TStampChangeHash {
 
 std::uint64_t DerivedStamp(std::uint64_t from, int change, const TPropValue& value) {
   thread_local std::unordered_map<TStampChange, std::uint64_t, TStampChangeHash> derived;
+  thread_local const bool registered = (RegisterStyleMemo([] { derived.clear(); }), true);
+  (void)registered;
   TStampChange key{from, change, value};
   if (const auto found = derived.find(key); found != derived.end()) return found->second;
   if (derived.size() >= kMaxDerivedStamps) derived.clear();
@@ -715,6 +718,8 @@ const TMyFont& TProperties::CachedFont() const {
   // this table, kMaxStampFonts of them (then the table starts again).
   constexpr std::size_t kMaxStampFonts = 1024;
   thread_local std::unordered_map<std::uint64_t, std::shared_ptr<const TMyFont>> byStamp;
+  thread_local const bool registered = (RegisterStyleMemo([] { byStamp.clear(); }), true);
+  (void)registered;
   if (!font_) {
     if (const auto found = byStamp.find(stamp_); found != byStamp.end()) {
       font_ = found->second;

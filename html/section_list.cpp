@@ -213,6 +213,7 @@ int TSectionList::Draw(TCanvas& canvas, const TRect& aRect, int clipWidth, int x
   for (TGIFImage* gif : AGifList) gif->Drawn = false;
   DrawList.clear();
   PaintVisits = 0;
+  DrawnTextBytes = 0;
   const int bottom = TCell::Draw(canvas, aRect, clipWidth, x, y, xRef, yRef);
   for (const TDeferredFloat& entry : DrawList) entry.Object->Draw(canvas, entry.X, entry.Y, entry.Y, entry.Run);
   DrawList.clear();

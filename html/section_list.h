@@ -190,6 +190,8 @@ class TSectionList : public TCell, public TTextPositionLocator {
   // Sections and table rows the last paint looked at: what a paint costs,
   // for tests and benches.
   std::size_t PaintVisits = 0;
+  // Bytes of text the last paint handed to the canvas to draw.
+  std::size_t DrawnTextBytes = 0;
   bool YOffChange = false;
   int SelB = 0, SelE = 0;
   std::string PreFontName;

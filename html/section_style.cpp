@@ -5,6 +5,7 @@
 #include "html/attribute_list.h"
 #include "html/parser_state.h"
 #include "html/section_list.h"
+#include "html/style_memos.h"
 #include "platform/graphics/gdi.h"
 #include "platform/core/string_routines.h"
 
@@ -38,6 +39,8 @@ std::shared_ptr<const TRunFont> SharedRunFontOf(TProperties& props) {
   // As the link fonts below: one run font per stamp, shared by the runs.
   constexpr std::size_t kMaxSharedRunFonts = 1024;
   thread_local std::unordered_map<std::uint64_t, std::shared_ptr<const TRunFont>> byStamp;
+  thread_local const bool registered = (RegisterStyleMemo([] { byStamp.clear(); }), true);
+  (void)registered;
   if (const auto found = byStamp.find(props.StyleStamp()); found != byStamp.end()) return found->second;
   if (byStamp.size() >= kMaxSharedRunFonts) byStamp.clear();
   auto font = std::make_shared<const TRunFont>(RunFontOf(props));
@@ -51,6 +54,8 @@ std::shared_ptr<const TLinkFonts> SharedLinkFontsOf(const TProperties& props) {
   // table starts again).
   constexpr std::size_t kMaxSharedLinkFonts = 1024;
   thread_local std::unordered_map<std::uint64_t, std::shared_ptr<const TLinkFonts>> byStamp;
+  thread_local const bool registered = (RegisterStyleMemo([] { byStamp.clear(); }), true);
+  (void)registered;
   if (const auto found = byStamp.find(props.StyleStamp()); found != byStamp.end()) return found->second;
   if (byStamp.size() >= kMaxSharedLinkFonts) byStamp.clear();
   auto fonts = std::make_shared<const TLinkFonts>(LinkFontsOf(*props.FontInfos()));
@@ -84,6 +89,8 @@ TParagraphStyle ParagraphStyleOf(TProperties& props, bool firstLine) {
   // kept (then the table starts again).
   constexpr std::size_t kMaxParagraphStyles = 1024;
   thread_local std::unordered_map<std::uint64_t, TParagraphStyle> byStamp;
+  thread_local const bool registered = (RegisterStyleMemo([] { byStamp.clear(); }), true);
+  (void)registered;
   auto found = byStamp.find(props.StyleStamp());
   if (found == byStamp.end()) {
     if (byStamp.size() >= kMaxParagraphStyles) byStamp.clear();

@@ -29,16 +29,31 @@ ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 600
 
 if [[ ${1:-} == --sanitize && -d $dir/fuzz ]]; then
   seconds=${LARK_FUZZ_SECONDS:-20}
+  # The targets that read pages also start from the real pages the corpus
+  # test reads (those installed here): the first and a middle 4 KB of each,
+  # libFuzzer's default input size.
+  pages="$dir/fuzz-seeds/real-pages"
+  mkdir -p "$pages"
+  for page in $(grep -o '"/usr/share/[^"]*\.html"' tests/real_pages/corpus.cpp | tr -d '"'); do
+    [[ -f $page ]] || continue
+    name=$(echo "${page#/usr/share/}" | tr '/' '_')
+    head -c 4096 "$page" > "$pages/$name.head"
+    tail -c +$(( $(stat -c %s "$page") / 2 )) "$page" | head -c 4096 > "$pages/$name.middle"
+  done
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [[ -x $fuzzer ]] || continue
     name=$(basename "$fuzzer")
     corpus="$dir/fuzz-corpus/$name"
     mkdir -p "$corpus"
     seeds=$(find tests -type d -path "*/corpus/$name" | head -n 1)
+    case $name in
+      fuzz_html_parser | fuzz_html_viewer | fuzz_print_preview | fuzz_frame_browser) page_seeds=$pages ;;
+      *) page_seeds= ;;
+    esac
     echo "Fuzzing $name for ${seconds}s"
     # Findings (crash-, leak-, slow-unit- files) go beside the log, never into the tree.
     "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$dir/fuzz-$name-" \
-      "$corpus" ${seeds:+"$seeds"} \
+      "$corpus" ${seeds:+"$seeds"} ${page_seeds:+"$page_seeds"} \
       > "$dir/fuzz-$name.log" 2>&1 || { tail -n 60 "$dir/fuzz-$name.log"; exit 1; }
   done
   echo "Fuzz targets ran without a finding."

@@ -17,4 +17,10 @@ int RegisterScaleShape(const char* name, int n, ScaleWork work);
 // Seconds taken by `work`, on a steady clock.
 double SecondsOf(const std::function<void()>& work);
 
+// The same, noting also the most the process's resident memory rose above
+// what it held before `work` (Linux's peak, reset first); a shape that
+// measures this way gets the peaks of its N and 4N runs printed beside its
+// times.
+double SecondsAndPeakOf(const std::function<void()>& work);
+
 }  // namespace lark::bench

@@ -383,6 +383,8 @@ std::size_t FloorCharBoundary(std::string_view text, std::size_t pos, int codePa
     }
     return pos;
   }
+  // In a single-byte code page every byte is a character.
+  if (!IsDoubleByteCodePage(resolved)) return pos;
   // Double-byte text has no self-synchronising bytes: walk from the start.
   std::size_t start = 0;
   while (start < pos) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/graphics/region_data_qt.h"
 
@@ -77,6 +78,11 @@ constexpr int kMaxPolygonPoints = 16384;
 constexpr size_t kMaxSpans = size_t(1) << 20;
 
 int ClampCoordinate(long long v) { return int(std::clamp<long long>(v, kMinCoordinate, kMaxCoordinate)); }
+// The first pixel whose centre lies at or right of x, within the space.
+// Clamped as a double: a scan calls this twice a span.
+int FirstPixelFrom(double x) {
+  return int(std::ceil(std::clamp(x - 0.5, double(kMinCoordinate), double(kMaxCoordinate))));
+}
 
 // Collects one-pixel-high spans row by row, top to bottom and left to right
 // within a row, merging spans that touch, and makes the region at once.
@@ -115,9 +121,9 @@ TRegion CreateEllipticRgn(int left, int top, int right, int bottom) {
     if (dy * dy > 1) continue;
     const double half = rx * std::sqrt(1 - dy * dy);
     // Pixels whose centre x + 0.5 lies within [cx - half, cx + half].
-    const long long x0 = (long long)std::ceil(cx - half - 0.5);
-    const long long x1 = (long long)std::floor(cx + half - 0.5) + 1;
-    spans.Add(y, ClampCoordinate(x0), ClampCoordinate(x1));
+    // x1 is the first pixel whose centre lies right of cx + half.
+    spans.Add(y, FirstPixelFrom(cx - half), int(std::clamp(std::floor(cx + half - 0.5) + 1, double(kMinCoordinate),
+                                                           double(kMaxCoordinate))));
   }
   return spans.Region();
 }
@@ -163,27 +169,39 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
   size_t crossings_seen = 0, next = 0;
   std::vector<const Edge*> active;
   std::vector<Crossing> crossings;
+  // A shape may span every row of the space: each row does only what its
+  // edges need. The set of edges changes only where one starts or ends.
+  const double no_edge = std::numeric_limits<double>::infinity();
+  double next_bottom = no_edge;
   for (int y = kMinCoordinate; y < kMaxCoordinate && crossings_seen < kMaxCrossings; ++y) {
     if (active.empty()) {
       if (next == edges.size()) break;
       y = std::max(y, ClampCoordinate((long long)std::ceil(edges[next].top - 0.5)));
     }
     const double row = y + 0.5;
-    while (next < edges.size() && edges[next].top <= row) active.push_back(&edges[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return row >= e->bottom; }),
-                 active.end());
+    const double next_top = next < edges.size() ? edges[next].top : no_edge;
+    if (row >= next_top || row >= next_bottom) {
+      while (next < edges.size() && edges[next].top <= row) active.push_back(&edges[next++]);
+      active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return row >= e->bottom; }),
+                   active.end());
+      next_bottom = no_edge;
+      for (const Edge* e : active) next_bottom = std::min(next_bottom, e->bottom);
+    }
     crossings.clear();
     for (const Edge* e : active) crossings.push_back({e->x_top + (row - e->top) * e->slope, e->winding});
     crossings_seen += crossings.size();
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    // Most rows of most shapes cross two edges.
+    if (crossings.size() == 2) {
+      if (crossings[1].x < crossings[0].x) std::swap(crossings[0], crossings[1]);
+    } else {
+      std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    }
     int winding = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
       winding += fill_mode == WINDING ? crossings[i].winding : 1;
       const bool inside = fill_mode == WINDING ? winding != 0 : (winding & 1) != 0;
       // Pixels whose centre lies in [x_i, x_i+1).
-      if (inside)
-        spans.Add(y, ClampCoordinate((long long)std::ceil(crossings[i].x - 0.5)),
-                  ClampCoordinate((long long)std::ceil(crossings[i + 1].x - 0.5)));
+      if (inside) spans.Add(y, FirstPixelFrom(crossings[i].x), FirstPixelFrom(crossings[i + 1].x));
     }
   }
   return spans.Region();

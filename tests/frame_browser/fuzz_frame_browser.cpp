@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "html/style_memos.h"
 #include "platform/core/exception.h"
 #include "platform/windows/application.h"
 #include "platform/windows/form.h"
 #include "platform/windows/timer.h"
+#include "tests/support/fuzz_options.h"
 #include "viewer/frame_browser.h"
 
 namespace {
@@ -120,7 +122,8 @@ void RestoreFramesets(TFrameBrowser& browser) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application();
   return 0;
@@ -143,5 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A page that cannot be shown is reported to the caller.
   }
   Application()->ProcessMessages();
+  // The next input starts from an empty browser, and the styles of this one
+  // leave the shared tables: an input frees what it allocated, so libFuzzer's
+  // leak check runs only where something leaked.
+  browser.Clear();
+  ForgetStyleMemos();
   return 0;
 }

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "html/style_memos.h"
 #include "layout_fixture.h"
 #include "platform/graphics/bitmap.h"
 #include "scale_document.h"
+#include "tests/support/fuzz_options.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ class Reader {
 int Signed(std::uint8_t b) { return b < 200 ? b * 3 : (b - 200) * 20000 - 500000; }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using testing::Box;
@@ -118,5 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string title;
     doc.List.GetURL(canvas, 10, 10, target, control, title);
   }
+  // The styles of this input leave the shared tables with it: an input frees
+  // what it allocated, so libFuzzer's leak check runs only where something
+  // leaked.
+  ForgetStyleMemos();
   return 0;
 }

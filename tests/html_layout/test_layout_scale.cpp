@@ -210,6 +210,43 @@ TEST(LayoutScale, APaintOfASmallRectangleDrawsOnlyTheSectionsItMeets) {
   }
 }
 
+// A word of four million bytes is one line of fifty million pixels: a paint
+// of a strip of it, and the caret under a point, cost what the strip shows,
+// wherever the line stands under the window.
+TEST(LayoutScale, APaintOfAStripOfAHugeWordDrawsAndMeasuresOnlyTheStrip) {
+  ScaleDocument doc;
+  TSection* word = doc.Paragraph(std::string(std::size_t{4} << 20, 'm'));
+  TBitmap surface(400, 100);
+  TCanvas& canvas = surface.Canvas();
+  int scrollWidth = 0, curs = 0;
+  doc.List.DoLogic(canvas, 0, 400, 100, scrollWidth, curs);
+  ASSERT_GT(scrollWidth, 10000000);
+  for (const int scrolled : {0, -scrollWidth / 3, -(scrollWidth - 400)}) {
+    surface.Canvas().Brush().Color = clWhite;
+    surface.Canvas().FillRect(Rect(0, 0, 400, 100));
+    const std::size_t measured = word->PlacedBytes();
+    doc.List.Draw(canvas, Rect(100, 0, 200, 100), 400, scrolled, 0, 0, 0);
+    // About ten letters fit in the strip; a few more stand in its margins.
+    EXPECT_GT(doc.List.DrawnTextBytes, 5u) << scrolled;
+    EXPECT_LE(doc.List.DrawnTextBytes, 40u) << scrolled;
+    EXPECT_LE(word->PlacedBytes() - measured, 16u * 1024) << scrolled;
+    int inked = 0;
+    for (int x = 100; x < 200; ++x) inked += (surface.Pixel(x, 10) & 0xFFFFFF) != clWhite;
+    EXPECT_GT(inked, 5) << scrolled;
+    // The caret under x 150 stands within a letter of it, and back.
+    int xr = 0, yr = 0, caretHt = 0;
+    bool inText = false;
+    const std::size_t beforeCaret = word->PlacedBytes();
+    const int pos = word->FindCursor(canvas, 150, 10, xr, yr, caretHt, inText);
+    EXPECT_TRUE(inText);
+    EXPECT_NEAR(xr, 150, 16) << scrolled;
+    int x = 0, y = 0;
+    ASSERT_TRUE(word->CursorToXY(canvas, pos, x, y));
+    EXPECT_EQ(x, xr);
+    EXPECT_LE(word->PlacedBytes() - beforeCaret, 32u * 1024) << scrolled;
+  }
+}
+
 // The floats' edges against a plain scan of every band, with queries in any
 // order and floats taken back as a failed layout does.
 TEST(LayoutScale, ManyFloatsAnswerLikeAScanOfThemAll) {

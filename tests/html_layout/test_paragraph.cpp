@@ -398,3 +398,62 @@ TEST(ParagraphDrawing, APrintedLineThatWouldBeCutStartsTheNextPage) {
 
 }  // namespace
 }  // namespace lark
+
+namespace lark {
+namespace {
+
+// A paint of a strip of a long word inks, inside the strip, what a paint of
+// the whole window inks there: characters cut by the strip's edges, italics
+// leaning over them, two- and three-byte characters, underlines, run
+// backgrounds and the selection, far into the line.
+TEST(ParagraphDrawing, APaintOfPartOfALongWordInksWhatAWholePaintDoes) {
+  testing::LaidOutDocument doc;
+  TRunFont italic = testing::Font(15);
+  italic.Font.SetStyle(fsItalic | fsUnderline);
+  TRunFont marked = testing::Font(11, clBlue);
+  marked.BgColor = clYellow;
+  auto line = std::make_unique<TSection>(&doc.List, TParagraphStyle{}, testing::Font(12), "");
+  for (int i = 0; i < 800; ++i) {
+    line->AddFont(i % 3 == 0 ? italic : i % 3 == 1 ? marked : testing::Font(12), "");
+    line->AddText("Wörd€fjällsΩx", i);
+  }
+  TSection* p = line.get();
+  doc.List.Add(std::move(line));
+  doc.Layout(1000);
+  ASSERT_EQ(p->Lines().size(), 1u);
+  ASSERT_GT(p->Text().size(), 3u * kMarkSpacing);  // the line is measured from its marks
+  const int scrolled = -40000;  // the window shows the line's middle
+  TBitmap whole(1000, 40), strip(1000, 40);
+  auto paint = [&](TBitmap& surface, const TRect& rect) {
+    surface.Canvas().Brush().Color = clWhite;
+    surface.Canvas().FillRect(Rect(0, 0, 1000, 40));
+    doc.List.Draw(surface.Canvas(), rect, 1000, scrolled, 0, 0, 0);
+  };
+  paint(whole, Rect(0, 0, 1000, 40));
+  int xr = 0, yr = 0, caretHt = 0;
+  bool inText = false;
+  const int middle = p->FindCursor(whole.Canvas(), 500, 10, xr, yr, caretHt, inText);
+  doc.List.SelB = middle - 40;
+  doc.List.SelE = middle + 40;
+  paint(whole, Rect(0, 0, 1000, 40));
+  ASSERT_TRUE([&] {
+    for (int x = 0; x < 1000; ++x)
+      if ((whole.Pixel(x, 10) & 0xFFFFFF) != clWhite) return true;
+    return false;
+  }());
+  for (const auto& [left, right] : {std::pair{0, 137}, {137, 140}, {140, 411}, {411, 995}, {995, 1000}}) {
+    paint(strip, Rect(left, 0, right, 40));
+    for (int y = 0; y < 40; ++y)
+      for (int x = left; x < right; ++x)
+        ASSERT_EQ(strip.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+  }
+  // A run's font changing after layout (a link's hover look) makes the line
+  // measure its marks again: the same places.
+  p->FontsChanged();
+  paint(strip, Rect(0, 0, 1000, 40));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 1000; ++x) ASSERT_EQ(strip.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace lark

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "html/style_memos.h"
 #include "html/text_collector.h"
 #include "viewer/paint_panel.h"
+#include "tests/support/fuzz_options.h"
 #include "tests/support/fuzz_viewer.h"
 
 using namespace lark;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
   test::StartFuzzApplication();
   return 0;
 }
@@ -45,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (viewer.WordAt(data[i] * 3, data[i + 1], first, end) && end <= first) std::abort();
   }
   Application()->ProcessMessages();
+  // The next input starts from an empty viewer, and the styles of this one
+  // leave the shared tables: an input frees what it allocated, so libFuzzer's
+  // leak check runs only where something leaked.
+  viewer.Clear();
+  ForgetStyleMemos();
   return 0;
 }

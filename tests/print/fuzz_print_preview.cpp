@@ -6,13 +6,16 @@
 #include <cstdlib>
 
 #include "html/section_list.h"
+#include "html/style_memos.h"
 #include "platform/graphics/printer.h"
 #include "print/metafile_printer.h"
+#include "tests/support/fuzz_options.h"
 #include "tests/support/fuzz_viewer.h"
 
 using namespace lark;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
   test::StartFuzzApplication();
   TDeviceCaps caps;
   caps.LogPixelsX = caps.LogPixelsY = 96;
@@ -38,5 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int pages = viewer.PrintPreview(store);
   if (pages != store.PageCount() || (viewer.SectionList().Count() > 0 && (pages < 1 || last != pages))) std::abort();
   Application()->ProcessMessages();
+  // The next input starts from an empty viewer, and the styles of this one
+  // leave the shared tables: an input frees what it allocated, so libFuzzer's
+  // leak check runs only where something leaked.
+  viewer.Clear();
+  ForgetStyleMemos();
   return 0;
 }

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "html/section_list.h"
+#include "html/style_memos.h"
 #include "platform/graphics/bitmap.h"
 #include "viewer/frameset_parser.h"
 #include "reader/html_parser.h"
+#include "tests/support/fuzz_options.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ void LayOut(TSectionList& list) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  test::UsePlainSchedule(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TSectionList list(nullptr, nullptr);
@@ -49,5 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)IsFrameSetDocument(text);
     (void)ParseFrameSet(text, frames);
   }
+  // What the styles of this input left in the shared tables goes with it, so
+  // that an input frees what it allocated and libFuzzer's leak check runs
+  // only where something leaked.
+  ForgetStyleMemos();
   return 0;
 }
