@@ -9,9 +9,30 @@
 
 namespace lark::real_pages {
 
+// Where the words of a place Chromium lays out come from.
+enum class PlaceText : char {
+  Own = 'T',        // its element's text
+  Following = 'F',  // the text after its element, which has none
+  // The same, but that text starts a line below the one the element ends,
+  // as an empty A NAME at the end of a paragraph before a heading: no
+  // browser can show both at the window's top.
+  AfterLineEnd = 'E',
+  None = 'N',  // a picture, a control: no words
+};
+
 struct NamedPlace {
   std::string Name;  // an ID or an A NAME
   int Top = 0;       // its box top in document pixels
+  // Chromium's: the first words of the element's text, blank-separated
+  // (none for a picture or a control). Larkspan's: the text of the lines a
+  // jump to the place brings to the window's top, one a line.
+  std::string Text;
+  PlaceText Source = PlaceText::Own;  // Chromium's
+  // Larkspan's, for places reached by loading the page's address with their
+  // fragment: the window's top then, the text it shows, and the window's
+  // top after a jump to the place within the page; -1 when not loaded.
+  int LoadedTop = -1, JumpedTop = -1;
+  std::string LoadedText = {};
 };
 
 struct PageReading {
@@ -21,6 +42,7 @@ struct PageReading {
   // browsers do) -> the address it leads to.
   std::map<std::string, std::string> Links;
   std::vector<NamedPlace> Places;  // in document order
+  std::vector<std::string> HiddenPlaces;  // Chromium's: names of elements it does not lay out
 };
 
 // Splits text into words at white space, the no-break space included.
