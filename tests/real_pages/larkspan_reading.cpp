@@ -118,7 +118,8 @@ struct LaidOutLine {
   std::string Text;
 };
 
-// A line's text as a reader sees it: an inline object splits words, a break
+// A line's text as a reader sees it, on one line: an inline object, a
+// preformatted line's end and other control characters split words, a break
 // opportunity and text set visibility: hidden are nothing.
 std::string LineText(const TSection& paragraph, const LineRec& line) {
   const std::string& buffer = paragraph.Text();
@@ -129,7 +130,7 @@ std::string LineText(const TSection& paragraph, const LineRec& line) {
     const int runEnd = std::min(end, at + paragraph.Fonts.GetFontCountAt(at, end));
     for (; at < runEnd; ++at) {
       const char c = buffer[static_cast<std::size_t>(at)];
-      if (c != kMarkerChar && !(run && run->Hidden)) text += c == kObjectChar ? ' ' : c;
+      if (c != kMarkerChar && !(run && run->Hidden)) text += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
     }
   }
   const TFontObj* run = paragraph.Fonts.GetFontObjAt(line.Start);
@@ -154,17 +155,19 @@ class LaidOutText {
     for (const LaidOutLine& line : lines_) tallest_ = std::max(tallest_, line.Bottom - line.Top);
   }
 
-  // The first line with words at or below `top`, with the lines beside
-  // it, one a line.
+  // The first line with words at or below `top` with the lines beside it,
+  // one a line; a blank line; then the next such row.
   [[nodiscard]] std::string At(int top) const {
     auto at = std::lower_bound(lines_.begin(), lines_.end(), top - tallest_,
                                [](const LaidOutLine& line, int y) { return line.Top < y; });
     while (at != lines_.end() && !Shows(*at, top)) ++at;
-    if (at == lines_.end()) return {};
-    const int rowTop = std::max(top, at->Top);
     std::string text;
-    for (; at != lines_.end() && at->Top <= rowTop + kBesideLines; ++at)
-      if (Shows(*at, top)) text += at->Text + "\n";
+    for (int row = 0; row < 2 && at != lines_.end(); ++row) {
+      const int rowTop = std::max(top, at->Top);
+      for (; at != lines_.end() && at->Top <= rowTop + kBesideLines; ++at)
+        if (Shows(*at, top)) text += at->Text + "\n";
+      text += row == 0 ? "\n" : "";
+    }
     return text;
   }
 

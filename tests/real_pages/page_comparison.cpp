@@ -124,16 +124,19 @@ std::string Comparable(std::string text) {
   return folded;
 }
 
-// Whether the first words stand on one of the lines (one a text line): from
-// some place in a line on, all of them, or the first one at least and the
-// rest of the line. An element may start inside a word ("*<a
-// name=x>tag</a>*").
-bool StandOnALine(const std::string& firstWords, const std::string& lines) {
-  const std::vector<std::string> words = WordsOf(firstWords);
+// Whether the first words stand on one of the lines of the first row (one
+// a text line, a blank line before the next row), or of the first two rows
+// for an empty anchor that ends a line above its text: from some place in a
+// line on, all of them, or the first one at least and the rest of the line.
+// An element may start inside a word ("*<a name=x>tag</a>*").
+bool StandOnALine(const NamedPlace& place, const std::string& lines) {
+  const std::vector<std::string> words = WordsOf(place.Text);
   if (words.empty()) return false;
-  const std::string first = Comparable(firstWords), firstWord = Comparable(words.front());
+  const std::string first = Comparable(place.Text), firstWord = Comparable(words.front());
   std::istringstream rows(lines);
+  int rowsLeft = place.Source == PlaceText::AfterLineEnd ? 2 : 1;
   for (std::string row; std::getline(rows, row);) {
+    if (row.empty() && --rowsLeft == 0) break;
     const std::string line = Comparable(row);
     for (std::size_t from = 0; from < line.size(); ++from) {
       const auto [lineEnd, firstEnd] = std::mismatch(line.begin() + static_cast<long>(from), line.end(), first.begin(),
@@ -164,9 +167,9 @@ void CheckOwnText(const NamedPlace& place, const NamedPlace& ours, PageFigures& 
   // A load may leave the window above the place when the page's end is in
   // view; a jump within the page then stops at the same place.
   const bool landsWhenLoaded =
-      !loaded || ours.LoadedTop == ours.JumpedTop || StandOnALine(place.Text, ours.LoadedText);
+      !loaded || ours.LoadedTop == ours.JumpedTop || StandOnALine(place, ours.LoadedText);
   figures.PlacesLoadedOnOwnText += loaded && landsWhenLoaded ? 1 : 0;
-  if (!StandOnALine(place.Text, ours.Text))
+  if (!StandOnALine(place, ours.Text))
     log.Add("anchor \"" + place.Name + "\" at " + std::to_string(ours.Top) + ": \"" + place.Text +
             "\" not at the top, which shows \"" + Shortened(ours.Text) + "\"");
   else if (!landsWhenLoaded)
@@ -188,16 +191,15 @@ void ComparePlaces(const PageReading& chromium, const PageReading& ours, PageFig
   for (const NamedPlace& place : places) {
     const auto ourPlace = ourPlaces.find(place.Name);
     const bool hasWords = !Comparable(place.Text).empty();
-    const bool checked = hasWords && place.Source != PlaceText::AfterLineEnd;
-    if (place.Source == PlaceText::AfterLineEnd) ++figures.PlacesAfterLineEnd;
-    else if (!hasWords) ++figures.PlacesWithoutText;
+    figures.PlacesWithoutText += hasWords ? 0 : 1;
+    figures.PlacesAfterLineEnd += hasWords && place.Source == PlaceText::AfterLineEnd ? 1 : 0;
     if (ourPlace == ourPlaces.end()) {
       missing.Add("anchor \"" + place.Name + "\" missing");
       continue;
     }
     const NamedPlace& ours = *ourPlace->second;
     found.push_back({&place, ours.Top});
-    if (checked) CheckOwnText(place, ours, figures, elsewhere);
+    if (hasWords) CheckOwnText(place, ours, figures, elsewhere);
   }
   figures.PlacesFound = found.size();
   const std::vector<bool> inOrder = InOrder(found);
@@ -218,7 +220,7 @@ bool PageFigures::Agrees(Aspect aspect) const {
     case Aspect::Links: return LinksEqual == Links;
     case Aspect::AnchorOrder: return PlacesFound == Places && PlacesInOrder == Places;
     case Aspect::AnchorText:
-      return PlacesFound == Places && PlacesOnOwnText + PlacesWithoutText + PlacesAfterLineEnd == Places;
+      return PlacesFound == Places && PlacesOnOwnText + PlacesWithoutText == Places;
   }
   return false;
 }

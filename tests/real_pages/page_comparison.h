@@ -23,10 +23,11 @@ struct PageFigures {
   std::size_t Links = 0, LinksEqual = 0;                   // Chromium's links to schemes a browser follows
   std::size_t Places = 0, PlacesFound = 0, PlacesInOrder = 0;
   // Places whose element's first words stand at the top a jump to them
-  // shows. Not checked: places with no words (a picture, a control), empty
-  // elements that end a line above their text (see PlaceText), and places
-  // Chromium does not lay out at all (display: none; not counted in Places).
-  std::size_t PlacesOnOwnText = 0, PlacesWithoutText = 0, PlacesAfterLineEnd = 0, PlacesHidden = 0;
+  // shows (for an empty anchor that ends a line above its text, on the line
+  // below: PlacesAfterLineEnd counts those checked so). Not checked: places
+  // with no words (a picture, a control), and places Chromium does not lay
+  // out at all (display: none; not counted in Places).
+  std::size_t PlacesOnOwnText = 0, PlacesAfterLineEnd = 0, PlacesWithoutText = 0, PlacesHidden = 0;
   // Of the checked places, those also reached by loading the page's address
   // with their fragment, and of those the ones that land on their text so.
   std::size_t PlacesLoaded = 0, PlacesLoadedOnOwnText = 0;

@@ -14,8 +14,8 @@ enum class PlaceText : char {
   Own = 'T',        // its element's text
   Following = 'F',  // the text after its element, which has none
   // The same, but that text starts a line below the one the element ends,
-  // as an empty A NAME at the end of a paragraph before a heading: no
-  // browser can show both at the window's top.
+  // as an empty A NAME at the end of a paragraph before a heading: a jump
+  // shows that line, then the text.
   AfterLineEnd = 'E',
   None = 'N',  // a picture, a control: no words
 };
@@ -25,7 +25,8 @@ struct NamedPlace {
   int Top = 0;       // its box top in document pixels
   // Chromium's: the first words of the element's text, blank-separated
   // (none for a picture or a control). Larkspan's: the text of the lines a
-  // jump to the place brings to the window's top, one a line.
+  // jump to the place brings to the window's top, one a line, then a blank
+  // line and the row of lines below them.
   std::string Text;
   PlaceText Source = PlaceText::Own;  // Chromium's
   // Larkspan's, for places reached by loading the page's address with their

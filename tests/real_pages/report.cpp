@@ -15,10 +15,10 @@ std::string Ratio(double value) {
 }
 
 std::string AnchorColumns(const PageFigures& f) {
-  const std::size_t checked = f.Places - f.PlacesWithoutText - f.PlacesAfterLineEnd;
   return Fraction(f.PlacesFound, f.Places) + ", " + Fraction(f.PlacesInOrder, f.Places) + " | " +
-         Fraction(f.PlacesOnOwnText, checked) + ", " + Fraction(f.PlacesLoadedOnOwnText, f.PlacesLoaded) + " | " +
-         std::to_string(f.PlacesWithoutText) + ", " + std::to_string(f.PlacesAfterLineEnd) + ", " +
+         Fraction(f.PlacesOnOwnText, f.Places - f.PlacesWithoutText) +
+         (f.PlacesAfterLineEnd ? " (" + std::to_string(f.PlacesAfterLineEnd) + " a line below)" : "") + ", " +
+         Fraction(f.PlacesLoadedOnOwnText, f.PlacesLoaded) + " | " + std::to_string(f.PlacesWithoutText) + ", " +
          std::to_string(f.PlacesHidden) + " | " + std::to_string(f.LargestOffset);
 }
 
@@ -75,7 +75,7 @@ std::string MarkdownReport(const std::vector<PageResult>& results) {
          "; all anchors on their own text: " + Fraction(textRight, n) +
          "\n\n| page | made by | words: similarity (ours/Chromium) | tables equal (ours) | links equal |"
          " anchors: found, in order | anchors on their own text: checked, loaded |"
-         " anchors not checked: no text, end a line above their text, not displayed |"
+         " anchors not checked: no text, not displayed |"
          " largest anchor offset from Chromium (px) | examples of differences |\n"
          "|---|---|---|---|---|---|---|---|---|---|\n" +
          rows + KnownDifferencesSection(results);
