@@ -23,10 +23,11 @@ class THTMLViewer;
 
 namespace lark::real_pages {
 
-// Places of a page also reached by loading its address with their fragment:
-// each load costs a parse and a layout, a tenth of a second on the longest
-// page.
-constexpr std::size_t kLoadedPlacesPerPage = 40;
+// Places of a page also reached by loading its address with their fragment,
+// spread over its places: every place on 50 of the corpus's 56 pages. Each
+// load costs a parse and a layout, a tenth of a second on the longest page;
+// the whole corpus takes some 40 seconds.
+constexpr std::size_t kLoadedPlacesPerPage = 100;
 
 class LarkspanReader {
  public:
