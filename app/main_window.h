@@ -328,6 +328,7 @@ class TfrmMain : public TForm {
   bool SettingsSaved = false;
   void PlaceDirectoryButtons(bool stretchLast);
   void RebuildHistoryMenus();
+  void ShowCurrentAddress();
   void RebuildLanguageMenu();
   void StopBusy();
   void AbortConnection();

@@ -32,6 +32,14 @@ namespace {
 
 std::string LocalFileURL(const std::string& path) { return "file://" + FileNameToURL(path); }
 
+// A "#" after the name of a file that exists names a section of it, as in
+// an address; a file whose own name holds the "#" keeps it.
+std::string LocalAddress(const std::string& path) {
+  const std::size_t hash = path.find('#');
+  if (hash == std::string::npos || FileExists(path) || !FileExists(path.substr(0, hash))) return LocalFileURL(path);
+  return LocalFileURL(path.substr(0, hash)) + path.substr(hash);
+}
+
 // A path or file name the user or the settings give: absolute, or a file
 // that exists.
 bool IsLocalPath(const std::string& text) { return !text.empty() && (text[0] == '/' || FileExists(text)); }
@@ -137,11 +145,12 @@ void TfrmMain::StartURL() {
 // typed address.
 void TfrmMain::OpenLocalFile(const std::string& fileName, TURLAsker asker) {
   Screen()->SetCursor(crDefault);
-  if (!MayRead(LocalFileURL(fileName), asker)) {
+  const std::string address = LocalAddress(fileName);
+  if (!MayRead(address, asker)) {
     LoadBlockPage();
     return;
   }
-  cbAddress->SetText(LocalFileURL(fileName));
+  cbAddress->SetText(address);
   LoadInBrowser(cbAddress->GetText());
   SetGoDefault(false);
   FocusBrowser();
@@ -292,10 +301,23 @@ void TfrmMain::FrameBrowserHistoryChange(TObject*) {
   miForward->SetEnabled(FrameBrowser->FwdButtonEnabled());
   EnableDocumentCommands();
   if (FrameBrowser->HistoryCount() == 0) return;
+  ShowCurrentAddress();
   RebuildHistoryMenus();
   SetCaption(FrameBrowser->CurrentFile());
   SetGoDefault(false);
   FocusBrowser();
+}
+
+// The box names the section shown, as the address, link or history step
+// that reached it did: the page's fetch shows its address without the "#"
+// part, which no server is sent. What the fetch showed for another address
+// (a query, a redirect, the block page) stays.
+void TfrmMain::ShowCurrentAddress() {
+  const std::string shown = cbAddress->GetText();
+  if (!SameText(SplitDest(shown).first, FrameBrowser->CurrentFile())) return;
+  const std::string address = FrameBrowser->CurrentAddress();
+  if (address != shown) cbAddress->SetText(address);
+  AddressText = address;
 }
 
 void TfrmMain::EnableDocumentCommands() {

@@ -47,6 +47,11 @@ class TBlock : public TSectionBase {
   TBlock(TSectionList* masterList, const TBlock& source);
 
   [[nodiscard]] std::unique_ptr<TSectionBase> CreateCopy(TSectionList* masterList) const override;
+  // An anchor on a box names the box: the top of its border, below the
+  // margin that parts it from what comes before.
+  [[nodiscard]] std::int32_t GetYPosition() override {
+    return DisplayNone || YValue == kNotLaidOut ? YValue : boxTop_;
+  }
   int DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWidth, int aHeight, IndentManager& iMgr,
                 int& maxWidth, int& curs) override;
   int Draw(TCanvas& canvas, const TRect& aRect, IndentManager& iMgr, int x, int xRef, int yRef) override;

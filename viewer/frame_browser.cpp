@@ -30,13 +30,13 @@ std::string EncodeFormEntry(std::string_view entry) {
   return out;
 }
 
+}  // namespace
+
 std::pair<std::string, std::string> SplitDest(const std::string& url) {
   const auto hash = url.find('#');
   if (hash == std::string::npos) return {url, {}};
   return {url.substr(0, hash), url.substr(hash)};
 }
-
-}  // namespace
 
 TFrameBrowser::TFrameBrowser(TComponent* owner)
     : TFVBase(owner), imageCache_(std::make_unique<TStringBitmapList>()) {
@@ -81,6 +81,16 @@ std::shared_ptr<TbrFrameSet> TFrameBrowser::NewFrameSet() {
 
 const std::string& TFrameBrowser::DocumentTitle() const { return curFrameSet_->Title; }
 std::string TFrameBrowser::CurrentFile() const { return curFrameSet_->CurrentFile; }
+
+TbrFrame* TFrameBrowser::PageFrame() const {
+  const std::vector<TbrFrame*>& frames = curFrameSet_->Frames;
+  return frames.size() == 1 && frames.front()->Viewer() ? frames.front() : nullptr;
+}
+
+std::string TFrameBrowser::CurrentAddress() const {
+  const TbrFrame* frame = PageFrame();
+  return frame ? curFrameSet_->CurrentFile + frame->Destination : curFrameSet_->CurrentFile;
+}
 int TFrameBrowser::ViewerCount() const { return static_cast<int>(curFrameSet_->Viewers.size()); }
 THTMLViewer* TFrameBrowser::Viewers(int index) const { return curFrameSet_->Viewers.at(index); }
 
@@ -125,7 +135,7 @@ void TFrameBrowser::LoadURLInternal(const std::string& url, const std::string& q
     throw Exception("No OnGetPostRequest or OnGetPostRequestEx event defined");
   BusyScope busy(*this);
   auto [s, dest] = SplitDest(url);
-  const std::string oldURL = curFrameSet_->CurrentFile, oldTitle = curFrameSet_->Title;
+  const std::string oldURL = curFrameSet_->CurrentFile, oldAddress = CurrentAddress(), oldTitle = curFrameSet_->Title;
   ForgetBusyViewers();
   if (ViewerEvents().OnSoundRequest) ViewerEvents().OnSoundRequest(this, "", 0, true);
   std::string newURL;
@@ -137,7 +147,7 @@ void TFrameBrowser::LoadURLInternal(const std::string& url, const std::string& q
     for (THTMLViewer* viewer : curFrameSet_->Viewers)
       if (OnViewerClear) OnViewerClear(viewer);
     curFrameSet_->LoadFromStream(*stream, docType, dest, s);
-    RecordSamePage(oldPos);
+    RecordSamePage(oldAddress, oldPos);
   } else {
     for (THTMLViewer* viewer : curFrameSet_->Viewers)
       if (OnViewerClear) OnViewerClear(viewer);
@@ -157,7 +167,7 @@ void TFrameBrowser::LoadURLInternal(const std::string& url, const std::string& q
     oldSet->UnloadFiles();
     newSet->BringToFront();
     newSet->Show();
-    RecordNewPage(std::move(oldSet), oldURL, oldTitle, oldPos);
+    RecordNewPage(std::move(oldSet), oldAddress, oldTitle, oldPos);
   }
   AddVisited(s + dest);
   MarkVisitedLinks();

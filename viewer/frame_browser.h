@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/exception.h"
@@ -40,6 +41,10 @@ enum fvOptionEnum : unsigned {
 };
 using TFrameViewerOptions = unsigned;
 
+// An address split before its first "#": the document and the fragment
+// ("#x", or empty).
+[[nodiscard]] std::pair<std::string, std::string> SplitDest(const std::string& url);
+
 // The browser of the main window: asks the application for every document
 // and shows each answer as a page of frames.
 class TFrameBrowser : public TFVBase {
@@ -55,6 +60,9 @@ class TFrameBrowser : public TFVBase {
 
   [[nodiscard]] const std::string& DocumentTitle() const;
   [[nodiscard]] std::string CurrentFile() const override;
+  // The page's address with the "#" part its one document was brought to
+  // last (by the address, a link or a history step); a frameset's address.
+  [[nodiscard]] std::string CurrentAddress() const;
   [[nodiscard]] int ViewerCount() const override;
   [[nodiscard]] THTMLViewer* Viewers(int index) const override;
   [[nodiscard]] THTMLViewer* ActiveViewer() const override;
@@ -145,7 +153,9 @@ class TFrameBrowser : public TFVBase {
   bool ResolveTarget(TbrFrame* clicked, const std::string& target, TbrFrame*& frame) const;
   void RecordNewPage(std::shared_ptr<TbrFrameSet> oldSet, const std::string& oldURL, const std::string& oldTitle,
                      TViewerPosition oldPos);
-  void RecordSamePage(TViewerPosition oldPos);
+  void RecordSamePage(const std::string& oldAddress, TViewerPosition oldPos);
+  // The page's one frame when it shows a document, else null.
+  [[nodiscard]] TbrFrame* PageFrame() const;
   void AddPageEntry();
   [[nodiscard]] TViewerPosition SingleViewerPosition() const;
 

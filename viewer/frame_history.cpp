@@ -15,7 +15,7 @@ std::int64_t& FrameHistorySequence() {
 
 void TbrFrame::RecordInitialFrameHistory(const std::string& url, TViewerPosition pos) {
   historyIndex_ = 0;
-  history_.insert(history_.begin(), {url, frameSet_, pos, FrameHistorySequence()++, {}});
+  history_.insert(history_.begin(), {url, Destination, frameSet_, pos, FrameHistorySequence()++, {}});
   if (history_.size() > static_cast<std::size_t>(kMaxFrameHistory)) history_.pop_back();
   MasterSet->RebuildFrameList();
   MasterSet->Browser->HistoryChanged();
@@ -30,7 +30,7 @@ void TbrFrame::PushFrameHistory(const std::string& url, TViewerPosition newPos, 
   }
   MasterSet->DropForwardEntries();
   historyIndex_ = 0;
-  history_.insert(history_.begin(), {url, frameSet_, newPos, FrameHistorySequence()++, {}});
+  history_.insert(history_.begin(), {url, Destination, frameSet_, newPos, FrameHistorySequence()++, {}});
   if (history_.size() > static_cast<std::size_t>(kMaxFrameHistory)) history_.pop_back();
   MasterSet->RebuildFrameList();
   MasterSet->Browser->HistoryChanged();
@@ -69,6 +69,7 @@ void TbrFrame::SetFrameHistoryIndex(int value) {
     viewer_->SetFormData(again.FormData);
     again.FormData.clear();
     viewer_->SetPosition(again.Pos);
+    Destination = again.Destination;
   }
   Source = history_[value].URL;
   historyIndex_ = value;
@@ -100,7 +101,7 @@ void TFrameBrowser::HistoryChanged() {
 void TFrameBrowser::AddPageEntry() {
   pageHistory_.erase(pageHistory_.begin(), pageHistory_.begin() + historyIndex_);
   historyIndex_ = 0;
-  pageHistory_.insert(pageHistory_.begin(), {curFrameSet_->CurrentFile, curFrameSet_->Title, curFrameSet_, 0});
+  pageHistory_.insert(pageHistory_.begin(), {CurrentAddress(), curFrameSet_->Title, curFrameSet_, 0});
   if (pageHistory_.size() > static_cast<std::size_t>(HistoryMaxCount())) pageHistory_.resize(HistoryMaxCount());
   HistoryChanged();
 }
@@ -115,10 +116,9 @@ void TFrameBrowser::RecordNewPage(std::shared_ptr<TbrFrameSet> oldSet, const std
   AddPageEntry();
 }
 
-void TFrameBrowser::RecordSamePage(TViewerPosition oldPos) {
+void TFrameBrowser::RecordSamePage(const std::string& oldAddress, TViewerPosition oldPos) {
   if (HistoryMaxCount() < 1 || curFrameSet_->CurrentFile.empty()) return;
-  if (!pageHistory_.empty())
-    pageHistory_[historyIndex_] = {curFrameSet_->CurrentFile, curFrameSet_->Title, curFrameSet_, oldPos};
+  if (!pageHistory_.empty()) pageHistory_[historyIndex_] = {oldAddress, curFrameSet_->Title, curFrameSet_, oldPos};
   AddPageEntry();
 }
 
@@ -182,12 +182,14 @@ void TFrameBrowser::SetHistoryIndex(int value) {
   BusyScope busy(*this);
   if (!curFrameSet_->CurrentFile.empty()) {
     TPageEntry& leaving = pageHistory_[historyIndex_];
+    leaving.URL = CurrentAddress();
     leaving.Title = curFrameSet_->Title;
     leaving.Pos = curFrameSet_->Viewers.empty() ? 0 : curFrameSet_->Viewers.front()->GetPosition();
   }
   const TPageEntry& entry = pageHistory_[value];
   if (entry.FrameSet == curFrameSet_) {
     if (!curFrameSet_->Viewers.empty()) curFrameSet_->Viewers.front()->SetPosition(entry.Pos);
+    if (TbrFrame* frame = PageFrame()) frame->Destination = SplitDest(entry.URL).second;
   } else {
     std::shared_ptr<TbrFrameSet> oldSet = curFrameSet_;
     curFrameSet_ = entry.FrameSet;

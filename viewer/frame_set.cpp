@@ -301,6 +301,7 @@ void TbrFrame::ShowNestedFrameSet(std::string_view document) {
     frameSet_.reset();  // a document that cannot be read leaves no half-built set behind
     throw;
   }
+  frameSet_->PlaceChildren();  // the frames' sizes before their documents
   SetBevelOuter(TBevelCut::bvNone);
 }
 
@@ -328,7 +329,7 @@ void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, con
                             const std::string& encType, const std::string& referer, bool bump, bool isGet,
                             bool reload) {
   StopRefresh();
-  const std::string oldSource = Source, oldBase = URLBase;
+  const std::string oldSource = Source, oldBase = URLBase, oldDestination = Destination;
   std::string target = url.empty() ? Source : url;
   if (!url.empty()) URLBase = GetBase(url);
   const bool same = SameText(target, Source);
@@ -337,10 +338,13 @@ void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, con
     if (same && !reload) {
       Source = target;
       if (viewer_) {
+        Destination = dest;
         const TViewerPosition oldPos = viewer_->GetPosition();
-        viewer_->JumpToAnchor(dest);
+        const bool jumped = viewer_->JumpToAnchor(dest);
         browser.AddVisited(target + dest);
-        if (bump && viewer_->GetPosition() != oldPos) PushFrameHistory(target, viewer_->GetPosition(), oldPos, {});
+        // Another section is another entry, even when the view could not move.
+        if (bump && (viewer_->GetPosition() != oldPos || (jumped && dest != oldDestination)))
+          PushFrameHistory(target, viewer_->GetPosition(), oldPos, {});
       } else if (frameSet_) {
         RestoreInnerFrames();
       }
@@ -403,7 +407,7 @@ void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, con
         MasterSet->Title = viewer_->DocumentTitle();
         MasterSet->FrameSetBase = viewer_->Base();
         MasterSet->FrameSetBaseTarget = viewer_->BaseTarget();
-        browser.RecordOneFramePage(oldSource, oldTitle, oldPos);
+        browser.RecordOneFramePage(oldSource + oldDestination, oldTitle, oldPos);
       }
     }
     MasterSet->RebuildFrameList();
@@ -411,6 +415,7 @@ void TbrFrame::LoadFrameURL(const std::string& url, const std::string& dest, con
   } catch (...) {
     Source = oldSource;
     URLBase = oldBase;
+    Destination = oldDestination;
     throw;
   }
 }
@@ -665,8 +670,12 @@ void TbrFrameSet::LoadFromStream(TMemoryStream& stream, ThtmlFileType docType, c
   NestLevel = 0;
   CurrentFile = url;
   URLBase = GetBase(url);
+  // Frames get their sizes before their documents: a document laid out
+  // for another width would be jumped to its anchor there, and the jump
+  // lost when the frame's own size came.
   if (docType == ThtmlFileType::ftHTML && IsFrameSetDocument(stream.Bytes())) {
     ParseFrameSetDocument(stream.Bytes());
+    PlaceChildren();
     LoadFiles();
     StartRefresh();
   } else {
@@ -682,6 +691,7 @@ void TbrFrameSet::LoadFromStream(TMemoryStream& stream, ThtmlFileType docType, c
     List.push_back(std::move(frame));
     Finish();
     FrameSetBase = URLBase;
+    PlaceChildren();
     raw->LoadFiles();
     if (THTMLViewer* viewer = raw->Viewer()) {
       Title = viewer->DocumentTitle();

@@ -57,6 +57,7 @@ inline constexpr int kMaxFrameHistory = 100;
 
 struct TFrameHistoryEntry {
   std::string URL;
+  std::string Destination;  // the "#" part the frame was brought to, or empty
   std::shared_ptr<TbrSubFrameSet> FrameSet;  // what the frame showed, or null
   TViewerPosition Pos = 0;
   std::int64_t Seq = 0;

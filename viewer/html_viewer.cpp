@@ -404,9 +404,22 @@ void THTMLViewer::Layout() {
     bool value;
     ~Restore() { viewer.SetProcessing(value); }
   } restore{*this, wasProcessing};
+  RelayoutKeepingPlace();
+}
+
+void THTMLViewer::RelayoutKeepingPlace() {
+  const bool atAnchor = !keptAnchor_.Name.empty() && keptAnchor_.Scroll == vScrollBar_->Position32();
   const TViewerPosition position = GetPosition();
   DoLogic();
-  SetPosition(position);
+  std::string name;
+  TIDObject* anchor = atAnchor ? FindAnchor(keptAnchor_.Name, name) : nullptr;
+  if (!anchor) {
+    keptAnchor_ = {};
+    SetPosition(position);
+    return;
+  }
+  ScrollTo(anchor->GetYPosition());
+  keptAnchor_.Scroll = vScrollBar_->Position32();
 }
 
 void THTMLViewer::HandleSize() {
@@ -488,20 +501,29 @@ void THTMLViewer::SetPosition(TViewerPosition pos) {
   ScrollTo(SumCoordinates(section->GetYPosition(), std::min<std::uint32_t>(low, kMaxDocumentCoordinate)));
 }
 
-bool THTMLViewer::JumpToAnchor(const std::string& anchor) {
-  const std::string fragment = !anchor.empty() && anchor[0] == '#' ? anchor.substr(1) : anchor;
-  if (fragment.empty() || !sectionList_->IDNameList) return false;
+TIDObject* THTMLViewer::FindAnchor(const std::string& fragment, std::string& name) const {
+  if (fragment.empty() || !sectionList_->IDNameList) return nullptr;
   // The fragment comes as the page wrote it, or percent-encoded as a browser
   // sends it, with what is not ASCII in UTF-8; the page's names are in its
   // own bytes, which a Latin-1 reading gives back.
   const std::string decoded = PercentDecoded(fragment);
-  int index = -1;
-  for (const std::string& name : {fragment, decoded, EncodeUtf32(DecodeToUtf32(decoded, CP_UTF8), CP_ISO_8859_1)})
-    if ((index = sectionList_->IDNameList->IndexOf(name)) >= 0) break;
-  if (index < 0) return false;
-  auto* object = dynamic_cast<TIDObject*>(sectionList_->IDNameList->GetObject(index));
+  for (const std::string& candidate :
+       {fragment, decoded, EncodeUtf32(DecodeToUtf32(decoded, CP_UTF8), CP_ISO_8859_1)}) {
+    const int index = sectionList_->IDNameList->IndexOf(candidate);
+    if (index < 0) continue;
+    name = candidate;
+    return dynamic_cast<TIDObject*>(sectionList_->IDNameList->GetObject(index));
+  }
+  return nullptr;
+}
+
+bool THTMLViewer::JumpToAnchor(const std::string& anchor) {
+  const std::string fragment = !anchor.empty() && anchor[0] == '#' ? anchor.substr(1) : anchor;
+  std::string name;
+  TIDObject* object = FindAnchor(fragment, name);
   if (!object) return false;
   ScrollTo(object->GetYPosition());
+  keptAnchor_ = {name, vScrollBar_->Position32()};
   hScrollBar_->SetPosition(0);
   AddVisitedLink(currentFile_ + "#" + fragment);
   return true;

@@ -22,6 +22,7 @@ namespace lark {
 class TBitmap;
 class TCanvas;
 class TFormControlObj;
+class TIDObject;
 class TMemoryStream;
 class TPaintPanel;
 class TPanel;
@@ -150,7 +151,8 @@ class THTMLViewer : public TWinControl, public THTMLViewerEvents {
   // ---- layout and scrolling ----
   void DoLogic();
   void SetScrollBars();
-  // Layout again keeping the position.
+  // Layout again keeping the position: an anchor the view was brought to
+  // stays at the top, as long as nobody scrolled away from it.
   void Layout();
   void ScrollTo(int y);
   [[nodiscard]] int VScrollBarPosition() const;
@@ -381,6 +383,10 @@ class THTMLViewer : public TWinControl, public THTMLViewerEvents {
   [[nodiscard]] int PaintHeight() const;
   [[nodiscard]] int MaxScrollPosition() const;
   [[nodiscard]] TStringBitmapList& ImageCache();
+  // The object that has the fragment's name, looked up as written, as
+  // percent-decoded, and as Latin-1; the name found goes to `name`.
+  [[nodiscard]] TIDObject* FindAnchor(const std::string& fragment, std::string& name) const;
+  void RelayoutKeepingPlace();
 
   std::unique_ptr<TSectionList> sectionList_;
   // Components of the viewer: TComponent ownership frees them.
@@ -436,6 +442,13 @@ class THTMLViewer : public TWinControl, public THTMLViewerEvents {
   int scrollBarWidth_ = 0;
   int layoutWidth_ = 0;
   int scrollHeight_ = 0;
+  // The anchor the last jump brought to the top, and the scroll position it
+  // gave: a layout for another width, or after a picture arrived, brings the
+  // anchor back rather than a position measured in the old layout.
+  struct TKeptAnchor {
+    std::string Name;
+    int Scroll = -1;
+  } keptAnchor_;
   std::string documentSource_;
   std::vector<std::string> layoutErrors_;
   struct TPendingSubmit {

@@ -251,6 +251,7 @@ void THTMLViewer::StopSound() {
 void THTMLViewer::PrepareDefaults() {
   TStringBitmapList& cache = ImageCache();
   sectionList_->Clear();
+  keptAnchor_ = {};
   background_.Reset();
   // The old document has let go of its pictures: the cache ages once per
   // document, and what nobody used for long goes.
@@ -268,6 +269,7 @@ void THTMLViewer::Clear() {
   if (processing_) return;
   hoverTimer_->SetEnabled(false);
   sectionList_->Clear();
+  keptAnchor_ = {};
   background_.Reset();
   if (ownImageCache_) ownImageCache_->Clear();
   ApplyDefaults();
@@ -295,11 +297,7 @@ bool THTMLViewer::InsertImage(const std::string& src, TMemoryStream& stream) {
   sectionList_->InsertImage(src, stream, reformat);
   sectionList_->GetBackgroundBitmap();
   background_.Reset();
-  if (reformat && sectionList_->Count() > 0) {
-    const TViewerPosition position = GetPosition();
-    DoLogic();
-    SetPosition(position);
-  }
+  if (reformat && sectionList_->Count() > 0) RelayoutKeepingPlace();
   Invalidate();
   scope.End();
   return true;
@@ -312,9 +310,7 @@ void THTMLViewer::SetViewImages(bool value) {
   if (sectionList_->Count() > 0) {
     sectionList_->GetBackgroundBitmap();
     background_.Reset();
-    const TViewerPosition position = GetPosition();
-    DoLogic();
-    SetPosition(position);
+    RelayoutKeepingPlace();
   }
   Invalidate();
   scope.End();

@@ -1,6 +1,8 @@
 #include <climits>
 
 #include "html/document_coordinates.h"
+#include "html/id_name_list.h"
+#include "html/id_object.h"
 #include "platform/windows/message_queue.h"
 #include "platform/graphics/resources.h"
 #include "platform/windows/application.h"
@@ -129,6 +131,28 @@ TEST_F(Scrolling, AResizeKeepsThePositionInsideTallSectionsAndLongLists) {
   Drain();
   EXPECT_EQ(viewer->GetPosition(), far);
   EXPECT_EQ(viewer->VScrollBarPosition(), target->GetYPosition() + 3);
+}
+
+// A window that changes width after a jump (a window manager placing the
+// window, the user resizing it) keeps the anchor at the top, until the
+// reader scrolls away from it.
+TEST_F(Scrolling, AResizeKeepsTheAnchorJumpedTo) {
+  Load(WrappingText(40) + "<p>Words before the target wrap into more lines when the view is narrower, words "
+       "before the target wrap into more lines <span id=t>TARGET</span> here." + WrappingText(40));
+  ASSERT_TRUE(viewer->JumpToAnchor("#t"));
+  auto* anchor = dynamic_cast<TIDObject*>(
+      viewer->SectionList().IDNameList->GetObject(viewer->SectionList().IDNameList->IndexOf("t")));
+  ASSERT_NE(anchor, nullptr);
+  for (const int width : {250, 180, 400}) {
+    viewer->SetBounds(0, 0, width, 300);
+    Drain();
+    EXPECT_EQ(viewer->VScrollBarPosition(), anchor->GetYPosition()) << width;
+  }
+  viewer->ScrollTo(anchor->GetYPosition() + 40);
+  const TViewerPosition away = viewer->GetPosition();
+  viewer->SetBounds(0, 0, 250, 300);
+  Drain();
+  EXPECT_EQ(viewer->GetPosition(), away);
 }
 
 TEST_F(Scrolling, ExtremeSizesKeepTheBarsConsistent) {
