@@ -92,6 +92,10 @@ const std::vector<KnownDifference>& KnownDifferences() {
                             "at the top right with position: absolute, stays in the text's flow: the reader stops "
                             "reading a fetched sheet at a comment that holds \"<\", 500 lines before that rule",
        {apache + "urlmapping.html", apache + "mod/mod_alias.html", apache + "howto/htaccess.html"}},
+      {Aspect::AnchorText, "an anchor right before a picture that starts a line stands at the top of that "
+                           "line's text, below the picture: in the table of callouts, whose cells hold a "
+                           "picture only, the window's top shows the next row",
+       {"/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html"}},
   };
   return known;
 }
