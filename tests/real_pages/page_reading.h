@@ -1,7 +1,7 @@
 #pragma once
 // What a reader of one page takes from it, as comparable by either browser:
 // the visible words in reading order, the tables with their cells, where each
-// link leads and where each named place lies.
+// link leads, where each named place lies and what words stand there.
 
 #include <map>
 #include <string>
@@ -23,8 +23,8 @@ enum class PlaceText : char {
 struct NamedPlace {
   std::string Name;  // an ID or an A NAME
   int Top = 0;       // its box top in document pixels
-  // Chromium's: the first words of the element's text, blank-separated
-  // (none for a picture or a control). Larkspan's: the text of the lines a
+  // Chromium's: the first words of the first line of the element's text,
+  // blank-separated (none for a picture or a control). Larkspan's: the text of the lines a
   // jump to the place brings to the window's top, one a line, then a blank
   // line and the row of lines below them.
   std::string Text;
