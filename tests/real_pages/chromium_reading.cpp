@@ -9,8 +9,14 @@ namespace lark::real_pages {
 namespace {
 
 // One record a line: "P url", "W words", "T cells", "L href resolved hasText",
-// "I name top". Strings are URI-encoded so that no
-// record spans lines or needs the DOM's escapes.
+// "I name top kind firstWords" for a place Chromium lays out, "H name" for
+// one it does not. A place's first words are those of the first line of its
+// element's text (kind T); an element without text (an A NAME, an empty
+// SPAN or DIV) takes those of the text that follows it in one block (F),
+// unless that text starts on a line below the one the element ends (E, as
+// "text<a name=x>&nbsp;</a><h2>" does) or the element holds a picture or a
+// control (N: no words to check). Strings are URI-encoded so that no record
+// spans lines or needs the DOM's escapes.
 constexpr const char* kReadingScript = R"(<script>
 window.onload = () => {
   const enc = encodeURIComponent, out = [];
@@ -27,11 +33,71 @@ window.onload = () => {
     }
     for (const a of doc.querySelectorAll('a[href]'))
       out.push('L ' + enc(a.getAttribute('href')) + ' ' + enc(a.href) + ' ' + (a.innerText.trim() ? 1 : 0));
+    const firstWordCount = 3;
+    const shown = (e) => e.getClientRects().length && win.getComputedStyle(e).visibility != 'hidden';
+    const blockOf = (e) => {
+      while (e.parentElement && win.getComputedStyle(e).display.startsWith('inline')) e = e.parentElement;
+      return e;
+    };
+    const wordsOf = (text) => text.split(/\s+/).filter(Boolean);
+    const textRects = (node) => {
+      const range = doc.createRange();
+      range.selectNodeContents(node);
+      return [...range.getClientRects()].filter((r) => r.width > 0);
+    };
+    // The shown text nodes next to `e` in document order, `step` away; a
+    // few hundred nodes at most.
+    function* shownTexts(e, step) {
+      const walker = doc.createTreeWalker(doc.body, NodeFilter.SHOW_TEXT);
+      walker.currentNode = e;
+      for (let n = 0, node; n < 300 && (node = walker[step]()); ++n)
+        if (node.data.trim() && node.parentElement && shown(node.parentElement) && textRects(node).length)
+          yield node;
+    }
+    // The words after `e` in the block of the first, and that one's top.
+    const following = (e) => {
+      let text = '', block = null, top = null;
+      for (const node of shownTexts(e, 'nextNode')) {
+        const nodeBlock = blockOf(node.parentElement);
+        if (block && nodeBlock != block) break;
+        text += node.data;
+        block = nodeBlock;
+        if (top === null) top = textRects(node)[0].top;
+        if (wordsOf(text).length > firstWordCount) break;
+      }
+      return {words: wordsOf(text), top};
+    };
+    // Whether the text before `e` ends on the line `e` stands on.
+    const endsTextLine = (e, box) => {
+      for (const node of shownTexts(e, 'previousNode')) {
+        const rects = textRects(node), last = rects[rects.length - 1];
+        return last.bottom > box.top && last.top < box.bottom;
+      }
+      return false;
+    };
+    const holdsNoText = (e) =>
+      e.querySelector('img, svg, input, select, textarea, button, object, embed, iframe') ||
+      /^(img|svg|input|select|textarea|button|object|embed|iframe|hr|br|canvas|video)$/.test(e.localName);
+    const firstWords = (e, box) => {
+      const own = wordsOf((e.innerText || '').trim().split('\n')[0]);
+      if (own.length) return ['T', own];
+      if (holdsNoText(e)) return ['N', own];
+      const after = following(e);
+      if (!after.words.length) return ['N', after.words];
+      return [after.top >= box.bottom - 1 && endsTextLine(e, box) ? 'E' : 'F', after.words];
+    };
     for (const e of doc.querySelectorAll('[id], a[name]')) {
-      if (!e.getClientRects().length) continue;
-      const top = Math.round(e.getBoundingClientRect().top + win.scrollY);
-      if (e.id) out.push('I ' + enc(e.id) + ' ' + top);
-      if (e.localName == 'a' && e.name && e.name != e.id) out.push('I ' + enc(e.name) + ' ' + top);
+      const names = [];
+      if (e.id) names.push(e.id);
+      if (e.localName == 'a' && e.name && e.name != e.id) names.push(e.name);
+      if (!e.getClientRects().length) {
+        for (const name of names) out.push('H ' + enc(name));
+        continue;
+      }
+      const box = e.getBoundingClientRect(), top = Math.round(box.top + win.scrollY);
+      const [kind, words] = firstWords(e, box);
+      const first = enc(words.slice(0, firstWordCount).join(' '));
+      for (const name of names) out.push('I ' + enc(name) + ' ' + top + ' ' + kind + ' ' + first);
     }
   }
   document.getElementById('out').textContent = 'READINGS\n' + out.join('\n') + '\nEND';
@@ -79,8 +145,13 @@ void ReadRecord(const std::string& kind, std::istringstream& fields, PageReading
     // Picture-only links are compared where both browsers have them; the
     // document model keeps links of text only.
     if (number) page.Links[LinkKey(URIDecoded(first))] = URIDecoded(second);
-  } else if (kind == "I" && fields >> first >> number) {
-    page.Places.push_back({URIDecoded(first), number});
+  } else if (kind == "I" && fields >> first >> number >> second) {
+    std::string words;
+    fields >> words;  // none: a place without text
+    page.Places.push_back(
+        {.Name = URIDecoded(first), .Top = number, .Text = URIDecoded(words), .Source = PlaceText{second[0]}});
+  } else if (kind == "H" && fields >> first) {
+    page.HiddenPlaces.push_back(URIDecoded(first));
   }
 }
 

@@ -51,6 +51,17 @@ const std::vector<CorpusPage>& Corpus() {
       {"/usr/share/doc/squid-common/RELEASENOTES.html", "linuxdoc, ISO-8859-1"},
       {"/usr/share/doc/zlib1g-dev/examples/zlib_how.html", "hand-written, ISO-8859-1"},
       {"/usr/share/doc/libxml2/html/xmlcatalog_man.html", "DocBook man page, ISO-8859-1"},
+      {"/usr/share/doc/postgresql-doc-15/html/datatype-numeric.html", "DocBook XSL, no white space before sections"},
+      {"/usr/share/doc/postgresql-doc-15/html/sql-select.html", "DocBook XSL, no white space before sections"},
+      {"/usr/share/doc/postgresql-doc-15/html/functions-string.html", "DocBook XSL, no white space before sections"},
+      {"/usr/share/doc/postgresql-doc-15/html/sql-keywords-appendix.html", "DocBook XSL, a long table"},
+      {"/usr/share/doc/git-doc/gittutorial.html", "AsciiDoc"},
+      {"/usr/share/doc/git-doc/git-rebase.html", "AsciiDoc"},
+      {"/usr/share/doc/apache2-doc/manual/en/urlmapping.html", "Apache's manual, XSLT"},
+      {"/usr/share/doc/apache2-doc/manual/en/mod/mod_alias.html", "Apache's manual, XSLT"},
+      {"/usr/share/doc/apache2-doc/manual/en/howto/htaccess.html", "Apache's manual, XSLT"},
+      {"/usr/share/doc/debian-policy/policy.html/ch-docs.html", "Sphinx, floated full-width text"},
+      {"/usr/share/doc/debian-policy/policy.html/ch-binary.html", "Sphinx, floated full-width text"},
   };
   return pages;
 }
@@ -61,16 +72,13 @@ const char* AspectName(Aspect aspect) {
     case Aspect::Tables: return "tables";
     case Aspect::Links: return "links";
     case Aspect::AnchorOrder: return "anchor order";
-    case Aspect::AnchorPosition: return "anchor positions";
+    case Aspect::AnchorText: return "anchors on their own text";
   }
   return "";
 }
 
 const std::vector<KnownDifference>& KnownDifferences() {
-  const std::string python = "/usr/share/doc/python3.11/html/", developers = "/usr/share/developers-reference/",
-                    reference = "/usr/share/debian-reference/", faq = "/usr/share/doc/debian/FAQ/",
-                    sqlite = "/usr/share/doc/sqlite3/", vim = "/usr/share/doc/vim/html/",
-                    bash = "/usr/share/doc/bash-doc/";
+  const std::string python = "/usr/share/doc/python3.11/html/", apache = "/usr/share/doc/apache2-doc/manual/en/";
   const std::vector<std::string> sphinxPython = {
       python + "tutorial/controlflow.html", python + "tutorial/introduction.html", python + "library/json.html",
       python + "library/os.path.html", python + "reference/lexical_analysis.html", python + "howto/sorting.html",
@@ -80,35 +88,14 @@ const std::vector<KnownDifference>& KnownDifferences() {
                             "imported with @import, pulls it back with margin-left: -100%), stays below it here "
                             "with its button's ID: imported sheets are not read",
        sphinxPython},
-      {Aspect::AnchorPosition, "the same sidebar; and the related-pages bar stacks its entries "
-                               "one per line (its li {display: inline} is in basic.css, which the page's sheet "
-                               "imports with @import, and imported sheets are not read), so the text starts some "
-                               "300 px lower",
-       sphinxPython},
-      {Aspect::AnchorPosition, "the related-pages bar stacks its entries one per line (its li {display: inline} "
-                               "is in basic.css, which the page's sheet imports with @import, and imported sheets "
-                               "are not read), so the text starts some 300 px lower",
-       {developers + "index.html", developers + "resources.html", developers + "developer-duties.html"}},
-      {Aspect::AnchorPosition, "the header's floated logo, tagline and menu entries take more height than in "
-                               "Chromium, so the text starts lower",
-       {sqlite + "about.html", sqlite + "datatype3.html", sqlite + "datatypes.html", sqlite + "faq.html",
-        sqlite + "whentouse.html", sqlite + "cli.html", sqlite + "different.html"}},
-      {Aspect::AnchorPosition, "preformatted lines are shorter than Chromium's (15 against 18 pixels on vim's "
-                               "pages), and the offset adds up down the page",
-       {vim + "usr_01.html", vim + "usr_02.html", vim + "intro.html",
-        "/usr/share/doc/libxml2/html/xmllint.html", "/usr/share/doc/libxml2/html/xmlcatalog_man.html"}},
-      {Aspect::AnchorPosition, "the page's style sheet sets its lines through CSS custom properties (var()), which "
-                               "the style engine does not read: the text is set tighter than in Chromium",
-       {"/usr/share/doc/libexpat1-dev/expat.html/reference.html"}},
-      {Aspect::AnchorPosition, "headings, paragraphs, lists and navigation tables are spaced a little otherwise "
-                               "than in Chromium (margins, line heights), and the offsets add up down the page",
-       {reference + "apa.en.html", reference + "ch03.en.html", reference + "ch04.en.html", reference + "ch08.en.html",
-        faq + "basic-defs.en.html", faq + "choosing.en.html", faq + "compatibility.en.html", bash + "bash.html",
-        bash + "bashref.html", "/usr/share/doc/libxslt1-dev/html/xslt.html",
-        "/usr/share/doc/fontconfig/fontconfig-user.html", "/usr/share/doc/openbox/config.html",
-        "/usr/share/doc/squid-common/RELEASENOTES.html",
-        "/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html",
-        "/usr/share/doc/libxml2/html/tutorial/ar01s03.html"}},
+      {Aspect::AnchorOrder, "the quick-view box (tables of contents and directives), which manual.css sets apart "
+                            "at the top right with position: absolute, stays in the text's flow: the reader stops "
+                            "reading a fetched sheet at a comment that holds \"<\", 500 lines before that rule",
+       {apache + "urlmapping.html", apache + "mod/mod_alias.html", apache + "howto/htaccess.html"}},
+      {Aspect::AnchorText, "an anchor right before a picture that starts a line stands at the top of that "
+                           "line's text, below the picture: in the table of callouts, whose cells hold a "
+                           "picture only, the window's top shows the next row",
+       {"/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html"}},
   };
   return known;
 }

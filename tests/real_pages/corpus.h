@@ -16,9 +16,8 @@ struct CorpusPage {
 [[nodiscard]] const std::vector<CorpusPage>& Corpus();
 
 // What is compared on each page.
-enum class Aspect { Words, Tables, Links, AnchorOrder, AnchorPosition };
-constexpr Aspect kAspects[] = {Aspect::Words, Aspect::Tables, Aspect::Links, Aspect::AnchorOrder,
-                               Aspect::AnchorPosition};
+enum class Aspect { Words, Tables, Links, AnchorOrder, AnchorText };
+constexpr Aspect kAspects[] = {Aspect::Words, Aspect::Tables, Aspect::Links, Aspect::AnchorOrder, Aspect::AnchorText};
 [[nodiscard]] const char* AspectName(Aspect aspect);
 
 // Where Larkspan knowingly reads pages otherwise in one aspect, and why.

@@ -1,12 +1,15 @@
 #include "tests/real_pages/larkspan_reading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
-#include "html/block.h"
 #include "app/file_connection.h"
+#include "html/block.h"
+#include "html/document_coordinates.h"
 #include "html/font_run.h"
 #include "html/id_name_list.h"
+#include "html/paragraph_section.h"
 #include "html/section_list.h"
 #include "html/table.h"
 #include "html/table_cells.h"
@@ -77,30 +80,122 @@ std::string CopiedText(TSectionList& list) {
   return text;
 }
 
-// The cells of every table in document order, an outer table before those in
-// its cells. The model's nesting limit bounds the depth.
-void CollectTables(const TCellBasic& cell, std::vector<int>& tables) {
+// Calls `visit` for every section in document order, a box before its
+// content; `visit` answers whether to enter the box. The model's nesting
+// limit bounds the depth.
+template <typename Visit>
+void VisitSections(const TCellBasic& cell, const Visit& visit) {
   for (std::size_t i = 0; i < cell.Count(); ++i) {
-    if (auto* block = dynamic_cast<TBlock*>(cell[i])) CollectTables(*block->MyCell, tables);
-    auto* table = dynamic_cast<ThtmlTable*>(cell[i]);
-    if (!table) continue;
-    int cells = 0;
-    for (const auto& row : table->Rows)
-      for (const auto& slot : row->Cells) cells += slot ? 1 : 0;
-    tables.push_back(cells);
-    for (const auto& row : table->Rows)
-      for (const auto& slot : row->Cells)
-        if (slot) CollectTables(*slot->Cell, tables);
+    TSectionBase& section = *cell[i];
+    if (!visit(section)) continue;
+    if (auto* block = dynamic_cast<TBlock*>(&section)) {
+      VisitSections(*block->MyCell, visit);
+    } else if (auto* table = dynamic_cast<ThtmlTable*>(&section)) {
+      for (const auto& row : table->Rows)
+        for (const auto& slot : row->Cells)
+          if (slot) VisitSections(*slot->Cell, visit);
+    }
   }
 }
+
+// The cells of every table in document order, an outer table before those in
+// its cells.
+void CollectTables(const TCellBasic& cell, std::vector<int>& tables) {
+  VisitSections(cell, [&tables](const TSectionBase& section) {
+    if (const auto* table = dynamic_cast<const ThtmlTable*>(&section)) {
+      int cells = 0;
+      for (const auto& row : table->Rows)
+        for (const auto& slot : row->Cells) cells += slot ? 1 : 0;
+      tables.push_back(cells);
+    }
+    return true;
+  });
+}
+
+// One laid-out line of text, in document pixels and UTF-8.
+struct LaidOutLine {
+  int Top = 0, Bottom = 0;
+  std::string Text;
+};
+
+// A line's text as a reader sees it, on one line: an inline object, a
+// preformatted line's end and other control characters split words, a break
+// opportunity and text set visibility: hidden are nothing.
+std::string LineText(const TSection& paragraph, const LineRec& line) {
+  const std::string& buffer = paragraph.Text();
+  std::string text;
+  int index = 0;
+  for (int at = line.Start, end = line.Start + line.Ln; at < end;) {
+    const TFontObj* run = paragraph.Fonts.GetFontObjAt(at, index);
+    const int runEnd = std::min(end, at + paragraph.Fonts.GetFontCountAt(at, end));
+    for (; at < runEnd; ++at) {
+      const char c = buffer[static_cast<std::size_t>(at)];
+      if (c != kMarkerChar && !(run && run->Hidden)) text += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+    }
+  }
+  const TFontObj* run = paragraph.Fonts.GetFontObjAt(line.Start);
+  return run ? EncodeUtf32(DecodeToUtf32(text, run->CodePage()), CP_UTF8) : text;
+}
+
+// The lines with words of a laid-out document's shown content, by their
+// tops, and what a window whose top is at a given place shows first.
+class LaidOutText {
+ public:
+  explicit LaidOutText(const TSectionList& list) {
+    VisitSections(list, [this](const TSectionBase& section) {
+      if (const auto* block = dynamic_cast<const TBlock*>(&section)) return !block->DisplayNone;
+      if (const auto* paragraph = dynamic_cast<const TSection*>(&section))
+        for (const LineRec& line : paragraph->Lines())
+          if (std::string text = LineText(*paragraph, line); !WordsOf(text).empty())
+            lines_.push_back({line.Y, SumCoordinates(line.Y, line.Height()), std::move(text)});
+      return true;
+    });
+    std::stable_sort(lines_.begin(), lines_.end(),
+                     [](const LaidOutLine& a, const LaidOutLine& b) { return a.Top < b.Top; });
+    for (const LaidOutLine& line : lines_) tallest_ = std::max(tallest_, line.Bottom - line.Top);
+  }
+
+  // The first line with words at or below `top` with the lines beside it,
+  // one a line; a blank line; then the next such row.
+  [[nodiscard]] std::string At(int top) const {
+    auto at = std::lower_bound(lines_.begin(), lines_.end(), top - tallest_,
+                               [](const LaidOutLine& line, int y) { return line.Top < y; });
+    while (at != lines_.end() && !Shows(*at, top)) ++at;
+    std::string text;
+    for (int row = 0; row < 2 && at != lines_.end(); ++row) {
+      const int rowTop = std::max(top, at->Top);
+      for (; at != lines_.end() && at->Top <= rowTop + kBesideLines; ++at)
+        if (Shows(*at, top)) text += at->Text + "\n";
+      text += row == 0 ? "\n" : "";
+    }
+    return text;
+  }
+
+ private:
+  // Lines side by side (cells of a table row, a float beside text) start
+  // this close to one another.
+  static constexpr int kBesideLines = 8;
+
+  // Whether a line shows at a window whose top is at `top`: wholly, or cut
+  // with more than half of it below.
+  static bool Shows(const LaidOutLine& line, int top) {
+    return line.Top >= top || 2 * (line.Bottom - top) > line.Bottom - line.Top;
+  }
+
+  std::vector<LaidOutLine> lines_;
+  int tallest_ = 0;
+};
 
 std::vector<NamedPlace> Places(TSectionList& list) {
   std::vector<NamedPlace> places;
   if (!list.IDNameList) return places;
+  const LaidOutText text(list);
   TIDNameList& names = *list.IDNameList;
   for (int i = 0; i < names.Count(); ++i)
-    if (auto* object = dynamic_cast<TIDObject*>(names.GetObject(i)))
-      places.push_back({names.Strings(i), object->GetYPosition()});
+    if (auto* object = dynamic_cast<TIDObject*>(names.GetObject(i))) {
+      const int top = object->GetYPosition();
+      places.push_back({.Name = names.Strings(i), .Top = top, .Text = text.At(top)});
+    }
   return places;
 }
 
@@ -131,6 +226,7 @@ LarkspanReader::LarkspanReader() : form_(std::make_unique<TForm>(nullptr)) {
   form_->Show();
   Drain();
   LayOutAt1024();
+  elsewhere_ = "file://" + elsewhereFolder_.Write("elsewhere.html", "<p>Elsewhere</p>");
 }
 
 LarkspanReader::~LarkspanReader() {
@@ -174,6 +270,28 @@ std::map<std::string, std::string> LarkspanReader::LinkTargets(THTMLViewer& view
   return targets;
 }
 
+// Half the places come from another page (a typed address, a link from
+// elsewhere), half from the page itself (a contents link written
+// "page.html#x"): two ways through the frame browser.
+void LarkspanReader::LoadPlaces(const std::string& url, std::vector<NamedPlace>& places) {
+  const std::size_t count = std::min(places.size(), kLoadedPlacesPerPage);
+  for (std::size_t i = 0; i < count; ++i) {
+    NamedPlace& place = places[i * places.size() / count];
+    if (i % 2 == 1) {
+      browser_->LoadURL(elsewhere_);
+      Drain();
+    }
+    browser_->LoadURL(url + "#" + place.Name);
+    Drain();
+    THTMLViewer* viewer = browser_->ActiveViewer();
+    if (!viewer) continue;
+    place.LoadedTop = viewer->VScrollBarPosition();
+    place.LoadedText = LaidOutText(viewer->SectionList()).At(place.LoadedTop);
+    viewer->JumpToAnchor(place.Name);
+    place.JumpedTop = viewer->VScrollBarPosition();
+  }
+}
+
 PageReading LarkspanReader::Read(const std::string& url) {
   messageBoxes_.clear();
   browser_->LoadURL(url);
@@ -186,6 +304,7 @@ PageReading LarkspanReader::Read(const std::string& url) {
   CollectTables(list, page.TableCells);
   page.Links = LinkTargets(*viewer);
   page.Places = Places(list);
+  LoadPlaces(url, page.Places);
   return page;
 }
 

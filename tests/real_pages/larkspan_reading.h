@@ -3,7 +3,8 @@
 // form, 1024 pixels of layout width, asks for the page, its style sheets and
 // its pictures; the file answers come from the disk. Words are what Select
 // All and Copy would give, link targets what a click would ask for, and a
-// named place's top is where a jump to it scrolls.
+// named place's top is where a jump to it scrolls; a spread of the places
+// is also reached by loading the page's address with their fragment.
 
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/stream.h"
+#include "tests/support/test_files.h"
 #include "tests/real_pages/page_reading.h"
 
 namespace lark {
@@ -20,6 +22,12 @@ class THTMLViewer;
 }  // namespace lark
 
 namespace lark::real_pages {
+
+// Places of a page also reached by loading its address with their fragment,
+// spread over its places: every place on 50 of the corpus's 56 pages. Each
+// load costs a parse and a layout, a tenth of a second on the longest page;
+// the whole corpus takes some 40 seconds.
+constexpr std::size_t kLoadedPlacesPerPage = 100;
 
 class LarkspanReader {
  public:
@@ -40,11 +48,17 @@ class LarkspanReader {
   [[nodiscard]] int ProbeWidth();
   void LayOutAt1024();
   [[nodiscard]] std::map<std::string, std::string> LinkTargets(THTMLViewer& viewer);
+  // Loads the address with the fragment of each of a spread of the places:
+  // where the window's top then stands, what it shows, and where a jump
+  // within the page goes from there.
+  void LoadPlaces(const std::string& url, std::vector<NamedPlace>& places);
 
   std::unique_ptr<TForm> form_;
   TFrameBrowser* browser_ = nullptr;  // owned by the form
   TMemoryStream documentStream_, imageStream_;  // the answers the browser reads
   std::string clickedTarget_;
+  test::TempDir elsewhereFolder_;
+  std::string elsewhere_;  // the address of a page to come from
   std::vector<std::string> messageBoxes_;
   int layoutWidth_ = 0;
 };

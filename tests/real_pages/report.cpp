@@ -14,6 +14,14 @@ std::string Ratio(double value) {
   return text;
 }
 
+std::string AnchorColumns(const PageFigures& f) {
+  return Fraction(f.PlacesFound, f.Places) + ", " + Fraction(f.PlacesInOrder, f.Places) + " | " +
+         Fraction(f.PlacesOnOwnText, f.Places - f.PlacesWithoutText) +
+         (f.PlacesAfterLineEnd ? " (" + std::to_string(f.PlacesAfterLineEnd) + " a line below)" : "") + ", " +
+         Fraction(f.PlacesLoadedOnOwnText, f.PlacesLoaded) + " | " + std::to_string(f.PlacesWithoutText) + ", " +
+         std::to_string(f.PlacesHidden) + " | " + std::to_string(f.LargestOffset);
+}
+
 std::string Row(const PageResult& result) {
   const PageFigures& f = result.Figures;
   std::string faults;
@@ -23,9 +31,7 @@ std::string Row(const PageResult& result) {
   return "| " + std::string(result.Page->Path) + " | " + result.Page->Maker + " | " + Ratio(f.Similarity) + " (" +
          std::to_string(f.OurWords) + "/" + std::to_string(f.ChromiumWords) + ") | " +
          Fraction(f.TablesEqual, f.Tables) + (f.OurTables != f.Tables ? " (" + std::to_string(f.OurTables) + ")" : "") +
-         " | " + Fraction(f.LinksEqual, f.Links) + " | " + Fraction(f.PlacesFound, f.Places) + ", " +
-         Fraction(f.PlacesInOrder, f.Places) + ", " + Fraction(f.PlacesNear, f.Places) + " | " +
-         std::to_string(f.LargestOffset) + " | " + faults + " |\n";
+         " | " + Fraction(f.LinksEqual, f.Links) + " | " + AnchorColumns(f) + " | " + faults + " |\n";
 }
 
 // Each known difference with its pages; a page that agrees by now is marked,
@@ -53,23 +59,25 @@ std::size_t PagesAtWordsBar(const std::vector<PageResult>& results) {
 
 std::string MarkdownReport(const std::vector<PageResult>& results) {
   const std::size_t wordsRight = PagesAtWordsBar(results);
-  std::size_t tablesRight = 0, linksRight = 0, orderRight = 0, positionsRight = 0;
+  std::size_t tablesRight = 0, linksRight = 0, orderRight = 0, textRight = 0;
   std::string rows;
   for (const PageResult& result : results) {
     tablesRight += result.Figures.Agrees(Aspect::Tables) ? 1 : 0;
     linksRight += result.Figures.Agrees(Aspect::Links) ? 1 : 0;
     orderRight += result.Figures.Agrees(Aspect::AnchorOrder) ? 1 : 0;
-    positionsRight += result.Figures.Agrees(Aspect::AnchorPosition) ? 1 : 0;
+    textRight += result.Figures.Agrees(Aspect::AnchorText) ? 1 : 0;
     rows += Row(result);
   }
   const std::size_t n = results.size();
   return "Pages at word similarity >= " + Ratio(kWordsBar) + ": " + Fraction(wordsRight, n) +
          "; all tables present: " + Fraction(tablesRight, n) + "; all links equal: " + Fraction(linksRight, n) +
          "; all anchors found and in order: " + Fraction(orderRight, n) +
-         "; all anchors within a line: " + Fraction(positionsRight, n) +
+         "; all anchors on their own text: " + Fraction(textRight, n) +
          "\n\n| page | made by | words: similarity (ours/Chromium) | tables equal (ours) | links equal |"
-         " anchors: found, in order, within a line | largest anchor offset (px) | examples of differences |\n"
-         "|---|---|---|---|---|---|---|---|\n" +
+         " anchors: found, in order | anchors on their own text: checked, loaded |"
+         " anchors not checked: no text, not displayed |"
+         " largest anchor offset from Chromium (px) | examples of differences |\n"
+         "|---|---|---|---|---|---|---|---|---|---|\n" +
          rows + KnownDifferencesSection(results);
 }
 
