@@ -46,7 +46,12 @@ if [[ ${1:-} == --sanitize && -d $dir/fuzz ]]; then
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [[ -x $fuzzer ]] || continue
     name=$(basename "$fuzzer")
+    # Each run starts from the seeds alone. A corpus kept from earlier runs
+    # grows by hundreds of pages a run, and libFuzzer runs all of it before
+    # its first new input, past the time limit: after a few runs this stage
+    # only replayed old inputs, for longer every time.
     corpus="$dir/fuzz-corpus/$name"
+    rm -rf "$corpus"
     mkdir -p "$corpus"
     seeds=$(find tests -type d -path "*/corpus/$name" | head -n 1)
     case $name in
