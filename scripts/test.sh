@@ -38,12 +38,20 @@ if [[ ${1:-} == --sanitize && -d $dir/fuzz ]]; then
     [[ -f $page ]] || continue
     name=$(echo "${page#/usr/share/}" | tr '/' '_')
     head -c 4096 "$page" > "$pages/$name.head"
-    tail -c +$(( $(stat -c %s "$page") / 2 )) "$page" | head -c 4096 > "$pages/$name.middle"
+    # Read in place, not through a pipe: a reader that stops after 4 KB
+    # kills the writer of a longer pipe, which ends this script.
+    dd if="$page" of="$pages/$name.middle" iflag=skip_bytes,count_bytes \
+      skip=$(( $(stat -c %s "$page") / 2 - 1 )) count=4096 status=none
   done
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [[ -x $fuzzer ]] || continue
     name=$(basename "$fuzzer")
+    # Each run starts from the seeds alone. A corpus kept from earlier runs
+    # grows by hundreds of pages a run, and libFuzzer runs all of it before
+    # its first new input, past the time limit: after a few runs this stage
+    # only replayed old inputs, for longer every time.
     corpus="$dir/fuzz-corpus/$name"
+    rm -rf "$corpus"
     mkdir -p "$corpus"
     seeds=$(find tests -type d -path "*/corpus/$name" | head -n 1)
     case $name in
