@@ -20,6 +20,16 @@ namespace {
 
 int Resolved(int value) { return value == AutoValue ? 0 : value; }
 
+// An absolute box's left offset from its reference: `left` when given, else
+// what `right` leaves of the reference width beside the whole outer box, else
+// where the flow had it.
+int AbsoluteLeft(const TMarginArray& m, int flowLeft, int refWidth, int outerWidth) {
+  if (m[css::Left] != AutoValue) return m[css::Left];
+  if (m[css::Right] != AutoValue)
+    return SumCoordinates(refWidth, -static_cast<std::int64_t>(m[css::Right]), -static_cast<std::int64_t>(outerWidth));
+  return flowLeft;
+}
+
 bool IsAbsoluteBlock(const TSectionBase* section) {
   const auto* block = dynamic_cast<const TBlock*>(section);
   return block && block->Positioning == TPositioning::Absolute;
@@ -246,6 +256,9 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   const TBoxValues box = ConvMargArray(MarginArray(), aWidth, aHeight, EmSize, ExSize);
   MargArray = box.M;
   TMarginArray& m = MargArray;
+  ContentWidth = FindWidth(canvas, aWidth, box.AutoCount, aHeight);
+  const int leftSpace = m[css::MarginLeft] + m[css::BorderLeftWidth] + m[css::PaddingLeft];
+  const int rightSpace = m[css::MarginRight] + m[css::BorderRightWidth] + m[css::PaddingRight];
   int boxX = x;
   int boxY = y;
   if (Positioning == TPositioning::Relative) {
@@ -255,13 +268,11 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
     boxY = SumCoordinates(boxY, TopP);
   } else if (Positioning == TPositioning::Absolute) {
     TopP = m[css::Top] == AutoValue ? SumCoordinates(y, -static_cast<std::int64_t>(yRef)) : m[css::Top];
-    LeftP = m[css::Left] == AutoValue ? SumCoordinates(x, -static_cast<std::int64_t>(xRef)) : m[css::Left];
+    LeftP = AbsoluteLeft(m, SumCoordinates(x, -static_cast<std::int64_t>(xRef)), iMgr.RefWidth,
+                         SumCoordinates(leftSpace, ContentWidth, rightSpace));
     boxX = SumCoordinates(xRef, LeftP);
     boxY = SumCoordinates(yRef, TopP);
   }
-  ContentWidth = FindWidth(canvas, aWidth, box.AutoCount, aHeight);
-  const int leftSpace = m[css::MarginLeft] + m[css::BorderLeftWidth] + m[css::PaddingLeft];
-  const int rightSpace = m[css::MarginRight] + m[css::BorderRightWidth] + m[css::PaddingRight];
   int clearY = SumCoordinates(y, ClearAddon);
   // A float goes below the floats already there when it does not fit beside them.
   int floatDrop = 0;
@@ -290,9 +301,12 @@ int TBlock::DrawLogic(TCanvas& canvas, int x, int y, int xRef, int yRef, int aWi
   const std::size_t leftIndent = iMgr.AddLeft(contentX, ContentY);
   const std::size_t rightIndent = iMgr.AddRight(SumCoordinates(contentX, ContentWidth), ContentY);
   const bool positioned = Positioning != TPositioning::Static;
+  const int outerRefWidth = iMgr.RefWidth;
+  if (positioned) iMgr.RefWidth = ContentWidth;
   int contentMax = 0;
   const int height = MyCell->DoLogicX(canvas, contentX, ContentY, positioned ? contentX : xRef,
                                       positioned ? ContentY : yRef, ContentWidth, aHeight, iMgr, contentMax, curs);
+  iMgr.RefWidth = outerRefWidth;
   maxWidth = SumCoordinates(contentMax, leftSpace, rightSpace);
   int bottom = SumCoordinates(ContentY, height);
   bottom = iMgr.FloatBottomSince(before, bottom);

@@ -222,6 +222,7 @@ int TCell::DoLogic(TCanvas& canvas, int y, int width, int aHeight, int& scrollWi
   IndentManager iMgr;
   iMgr.Reset(0, width);
   iMgr.Width = width;
+  iMgr.RefWidth = width;
   Width = width;
   iMgr.CurrentID = this;
   iMgr.AddLeft(0, y);

@@ -69,6 +69,10 @@ class IndentManagerBasic {
   void RestoreState(const TState& state);
 
   int Width = 0;
+  // The width of the box absolutely positioned boxes are placed in: the
+  // page, or the content of the nearest positioned block. `right` counts from
+  // its right edge.
+  int RefWidth = 0;
   int ClipWidth = 0;
   int LfEdge = 0;
   int RtEdge = 0;

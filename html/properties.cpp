@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, css::PropCount> kPropNames = {
     "margin-bottom", "margin-left", "padding-top", "padding-right", "padding-bottom",
     "padding-left", "border-top-width", "border-right-width", "border-bottom-width",
     "border-left-width", "border-top-style", "border-right-style", "border-bottom-style",
-    "border-left-style", "width", "height", "top", "left", "visibility", "line-height",
+    "border-left-style", "width", "height", "top", "left", "right", "visibility", "line-height",
     "background-image", "background-position", "background-repeat", "vertical-align",
     "position", "z-index", "list-style-type", "list-style-image", "float", "clear",
     "text-indent", "page-break-before", "page-break-after", "page-break-inside", "display"};
@@ -49,7 +49,7 @@ bool IsInherited(int index) {
   }
 }
 
-bool IsBoxLength(int index) { return index >= css::MarginTop && index <= css::Left; }
+bool IsBoxLength(int index) { return index >= css::MarginTop && index <= css::Right; }
 
 std::string LowerText(const TPropValue& value) {
   const std::string* text = AsText(value);
@@ -214,7 +214,7 @@ double FontSizeConv(std::string_view text, double ParentSize, double DefaultSize
 TBoxValues ConvMargArray(const TVMarginArray& VM, int BaseWidth, int BaseHeight, int EmSize, int ExSize) {
   TBoxValues box;
   TMarginArray& m = box.M;
-  for (int i = css::BackgroundColor; i <= css::Left; ++i) {
+  for (int i = css::BackgroundColor; i <= css::Right; ++i) {
     const TPropValue& v = VM[static_cast<std::size_t>(i)];
     int& out = m[static_cast<std::size_t>(i)];
     switch (i) {
@@ -253,6 +253,7 @@ TBoxValues ConvMargArray(const TVMarginArray& VM, int BaseWidth, int BaseHeight,
         break;
       case css::Top:
       case css::Left:
+      case css::Right:
         out = BoxLength(v, BaseWidth, EmSize, ExSize, AutoValue, AutoValue);
         break;
       default:  // paddings and the side styles
@@ -279,7 +280,7 @@ int CodePageOfCharSet(int CharSet, int Current) {
 // ---- TProperties: values ---------------------------------------------------
 
 TProperties::TProperties() : values_(std::make_shared<TValues>()), codePage_(SystemCodePage()) {
-  for (int i = css::MarginTop; i <= css::Left; ++i) values_->props[static_cast<std::size_t>(i)] = NullValue;
+  for (int i = css::MarginTop; i <= css::Right; ++i) values_->props[static_cast<std::size_t>(i)] = NullValue;
   values_->props[css::ZIndex] = 0;
   Changed();
 }
@@ -910,7 +911,7 @@ bool TProperties::GetBackgroundImage(std::string& Name) const {
 }
 
 void TProperties::GetVMarginArray(TVMarginArray& VM) const {
-  for (int i = css::BackgroundColor; i <= css::Left; ++i)
+  for (int i = css::BackgroundColor; i <= css::Right; ++i)
     VM[static_cast<std::size_t>(i)] = values_->props[static_cast<std::size_t>(i)];
 }
 

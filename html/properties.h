@@ -22,15 +22,15 @@ constexpr int NullValue = -12345678;       // not given
 constexpr int ParagraphSpace = -12348766;  // the automatic 14-pixel paragraph margin
 constexpr int AutoValue = -12348765;       // "auto"
 
-// The 47 properties, by index. The order is fixed: box values are read as the
-// run MarginTop..Left, and the style-sheet parser finds an index by name.
+// The 48 properties, by index. The order is fixed: box values are read as the
+// run MarginTop..Right, and the style-sheet parser finds an index by name.
 namespace css {
 enum TPropIndex : int {
   FontFamily, FontSize, FontStyle, FontWeight, TextAlign, TextDecoration, BorderStyle, Color,
   BackgroundColor, BorderColor, MarginTop, MarginRight, MarginBottom, MarginLeft, PaddingTop,
   PaddingRight, PaddingBottom, PaddingLeft, BorderTopWidth, BorderRightWidth, BorderBottomWidth,
   BorderLeftWidth, BorderTopStyle, BorderRightStyle, BorderBottomStyle, BorderLeftStyle, Width,
-  Height, Top, Left, Visibility, LineHeight, BackgroundImage, BackgroundPosition,
+  Height, Top, Left, Right, Visibility, LineHeight, BackgroundImage, BackgroundPosition,
   BackgroundRepeat, VerticalAlign, Position, ZIndex, ListStyleType, ListStyleImage, Float, Clear,
   TextIndent, PageBreakBefore, PageBreakAfter, PageBreakInside, Display,
   PropCount
@@ -38,7 +38,7 @@ enum TPropIndex : int {
 }  // namespace css
 
 // The CSS name of a property ("font-family"), and the index of a name (-1
-// when it is none of the 47).
+// when it is none of the 48).
 [[nodiscard]] std::string_view PropertyName(int index);
 [[nodiscard]] int PropertyIndex(std::string_view name);
 
@@ -89,9 +89,9 @@ struct ThtFontInfo {
 enum TLinkFont : int { LinkFont, VisitedFont, HoverFont, HoverVisitedFont };
 using TFontInfoArray = std::array<ThtFontInfo, 4>;
 
-// Box values: indices BackgroundColor..Left of the property table.
-using TVMarginArray = std::array<TPropValue, css::Left + 1>;
-using TMarginArray = std::array<int, css::Left + 1>;
+// Box values: indices BackgroundColor..Right of the property table.
+using TVMarginArray = std::array<TPropValue, css::Right + 1>;
+using TMarginArray = std::array<int, css::Right + 1>;
 struct TBoxValues {
   TMarginArray M{};
   int AutoCount = 0;                  // "auto" left/right margins and width

@@ -287,6 +287,35 @@ TEST(Document, PositionedBoxesAndZOrder) {
   EXPECT_EQ(doc.Body->DrawList.front(), absolute);  // negative z-index paints first
 }
 
+// A side box placed by `right` stands at the right edge of the page (or of
+// its positioned ancestor), beside text kept clear by a right margin.
+TEST(Document, AbsoluteBoxPlacedFromTheRight) {
+  DocumentBuilder doc;
+  TBlock* frame = doc.Open("div", {{"position", "relative"}, {"width", "300px"}});
+  TBlock* inFrame = doc.Open("div", {{"position", "absolute"}, {"right", "0"}, {"width", "100px"}});
+  doc.Text("in the frame");
+  doc.Close();
+  doc.Close();
+  TBlock* content = doc.Open("div", {{"margin-right", "160px"}});
+  doc.Text("The start of the page's text");
+  doc.Close();
+  TBlock* quickview = doc.Open("div", {{"position", "absolute"}, {"top", "20px"}, {"right", "10px"}, {"margin-left", "0"},
+                                       {"padding-left", "4px"}, {"padding-right", "4px"},
+                                       {"width", "120px"}, {"background-color", "#f0f0f0"}});
+  doc.Text("Topics");
+  doc.Close();
+  TBlock* both = doc.Open("div", {{"position", "absolute"}, {"left", "50px"}, {"right", "10px"}, {"width", "40px"}});
+  doc.Text("left wins");
+  doc.Close();
+  doc.Layout(600);
+  doc.Paint();
+  EXPECT_EQ(inFrame->ContentLeft, frame->ContentLeft + 300 - 100);
+  EXPECT_EQ(quickview->ContentLeft, 600 - 10 - (4 + 120 + 4) + 4);
+  EXPECT_LE(content->ContentLeft + content->ContentWidth, quickview->BoxRect.Left);
+  EXPECT_EQ(doc.Pixel(600 - 10 - 2, 20 + 2), TColor(0xF0F0F0));
+  EXPECT_EQ(both->ContentLeft, 50);
+}
+
 // A section whose layout fails inside a block.
 class Failing : public TSectionBase {
  public:

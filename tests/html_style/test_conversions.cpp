@@ -69,7 +69,7 @@ TEST(FontSizeConv, UnknownOrMalformedGivesDefaultAndResultsStayInRange) {
 
 TVMarginArray EmptyBox() {
   TVMarginArray vm;
-  for (int i = css::MarginTop; i <= css::Left; ++i) vm[static_cast<std::size_t>(i)] = NullValue;
+  for (int i = css::MarginTop; i <= css::Right; ++i) vm[static_cast<std::size_t>(i)] = NullValue;
   return vm;
 }
 

@@ -23,7 +23,7 @@ void MakeDocumentDefaults(TProperties& p, double size = 12) {
 TEST(TProperties, CreatedWithBoxValuesUnsetAndZIndexZero) {
   TProperties p;
   for (int i = 0; i < css::PropCount; ++i) EXPECT_FALSE(p.IsSet(i));
-  for (int i = css::MarginTop; i <= css::Left; ++i) EXPECT_EQ(*AsInt(p.Props(i)), NullValue);
+  for (int i = css::MarginTop; i <= css::Right; ++i) EXPECT_EQ(*AsInt(p.Props(i)), NullValue);
   EXPECT_EQ(*AsInt(p.Props(css::ZIndex)), 0);
   EXPECT_TRUE(IsEmpty(p.Props(css::Color)));
   EXPECT_EQ(p.TheBGColor(), NoColor);
@@ -63,7 +63,7 @@ TEST(TProperties, InheritCopiesOnlyInheritedValues) {
                 css::Float, css::Clear, css::PageBreakBefore, css::PageBreakAfter, css::PageBreakInside,
                 css::Display})
     EXPECT_TRUE(IsEmpty(child.Props(i))) << PropertyName(i);
-  for (int i = css::MarginTop; i <= css::Left; ++i) EXPECT_EQ(*AsInt(child.Props(i)), NullValue);
+  for (int i = css::MarginTop; i <= css::Right; ++i) EXPECT_EQ(*AsInt(child.Props(i)), NullValue);
   EXPECT_EQ(child.TheBGColor(), clRed);
   EXPECT_EQ(child.CharSet(), RUSSIAN_CHARSET);
   EXPECT_EQ(child.CodePage(), 1251);
