@@ -88,14 +88,12 @@ const std::vector<KnownDifference>& KnownDifferences() {
                             "imported with @import, pulls it back with margin-left: -100%), stays below it here "
                             "with its button's ID: imported sheets are not read",
        sphinxPython},
-      {Aspect::AnchorOrder, "the quick-view box (tables of contents and directives), which manual.css sets apart "
-                            "at the top right with position: absolute, stays in the text's flow: the reader stops "
-                            "reading a fetched sheet at a comment that holds \"<\", 500 lines before that rule",
-       {apache + "urlmapping.html", apache + "mod/mod_alias.html", apache + "howto/htaccess.html"}},
-      {Aspect::AnchorText, "an anchor right before a picture that starts a line stands at the top of that "
-                           "line's text, below the picture: in the table of callouts, whose cells hold a "
-                           "picture only, the window's top shows the next row",
-       {"/usr/share/doc/libxslt1-dev/html/tutorial/libxslttutorial.html"}},
+      {Aspect::AnchorText, "the quick-view box, which manual.css places at the top right beside the text, "
+                           "shares rows with it: the check reads a row by height alone, and the header above "
+                           "runs 21 to 40 px taller here than in Chromium, so the box's first line stands above "
+                           "the heading's row at the heading's anchor, and the path beside the box above its "
+                           "\"Topics\" at the box's own",
+       {apache + "mod/mod_alias.html"}},
   };
   return known;
 }
