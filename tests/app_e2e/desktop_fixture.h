@@ -78,10 +78,20 @@ class LarkspanOnDesktop : public LarkspanTest {
   [[nodiscard]] std::string Clipboard() const { return ClipboardText(display_.Name()); }
 
   // The window that has the keyboard, as xdotool names it (a decimal id).
+  // Empty while no window is active: xdotool then prints an error instead
+  // of an id (a window manager between two windows, a dialog mapping).
   [[nodiscard]] std::string ActiveWindow() const {
     std::string id = program->Xdotool("getactivewindow");
     id.erase(std::remove(id.begin(), id.end(), '\n'), id.end());
-    return id;
+    const bool isId = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return isId ? id : std::string();
+  }
+  // Waits until a window other than `other` is active and gives it; empty
+  // when none came in time.
+  [[nodiscard]] std::string ActiveWindowOtherThan(const std::string& other, int timeoutMs = 10000) const {
+    std::string active;
+    WaitFor([&] { return !(active = ActiveWindow()).empty() && active != other; }, timeoutMs);
+    return active != other ? active : std::string();
   }
   std::string X(const std::string& command) const {
     return CommandOutput("DISPLAY=" + display_.Name() + " timeout 10 " + command + " 2>&1");

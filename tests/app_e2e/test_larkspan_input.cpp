@@ -167,12 +167,12 @@ TEST_F(LarkspanInput, AnAddressTypedAndEnterLoadsItAndJoinsTheHistory) {
 // no click in between.
 TEST_F(LarkspanInput, F11EntersAndLeavesFullScreen) {
   StartOn("long.html", LongPage());
-  const std::string mainWindow = program->Xdotool("getactivewindow");
+  const std::string mainWindow = ActiveWindow();
   Keys("F11");
   EXPECT_TRUE(WaitFor([&] { return program->Command("showing frmFullScreen").Text() == "yes"; }, 10000));
   // As a person presses F11 again once the full-screen window is in front:
   // a key sent while the window manager still moves the focus goes nowhere.
-  ASSERT_TRUE(WaitFor([&] { return program->Xdotool("getactivewindow") != mainWindow; }, 10000))
+  ASSERT_FALSE(ActiveWindowOtherThan(mainWindow).empty())
       << program->Xdotool("getactivewindow getwindowname");
   Keys("F11");
   EXPECT_TRUE(WaitFor([&] { return program->Command("showing frmFullScreen").Text() != "yes"; }, 10000));
@@ -324,9 +324,9 @@ TEST_F(LarkspanInput, TypingInAFileDialogHoldsTheIdleReturn) {
                                                 "\nLoadHomePageAfter=1\nSecondsIdleTime=1\n");
   StartOn("long.html", LongPage());
   ASSERT_TRUE(WaitFor([&] { return homeRequests() > 0; }, 10000));
-  const std::string mainWindow = program->Xdotool("getactivewindow");
+  const std::string mainWindow = ActiveWindow();
   Keys("ctrl+o");
-  ASSERT_TRUE(WaitFor([&] { return program->Xdotool("getactivewindow") != mainWindow; }, 10000))
+  ASSERT_FALSE(ActiveWindowOtherThan(mainWindow).empty())
       << program->Xdotool("getactivewindow getwindowname");
   const std::size_t before = homeRequests();
   // Three idle intervals of typing: no return home.

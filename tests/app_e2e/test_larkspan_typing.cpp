@@ -12,20 +12,20 @@ class LarkspanTyping : public LarkspanOnDesktop {
     LarkspanOnDesktop::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     Start({"/home=" + Page()});
-    mainWindow_ = program->Xdotool("getactivewindow");
+    ASSERT_TRUE(WaitFor([&] { return !(mainWindow_ = ActiveWindow()).empty(); }, 10000));
   }
   // Opens a dialog with `open`, types `text` into it and expects it in
   // `field`; then Escape closes it and the main window has the keyboard
   // again.
   void TypeIntoDialog(const std::function<void()>& open, const std::string& text, const std::string& field) {
     open();
-    ASSERT_TRUE(WaitFor([&] { return program->Xdotool("getactivewindow") != mainWindow_; }, 10000))
+    ASSERT_FALSE(ActiveWindowOtherThan(mainWindow_).empty())
         << program->Xdotool("getactivewindow getwindowname");
     Type(text);
     EXPECT_TRUE(WaitFor([&] { return program->Command("text " + field).Text() == text; }, 5000))
         << field << ": " << program->Command("text " + field).raw;
     Keys("Escape");
-    EXPECT_TRUE(WaitFor([&] { return program->Xdotool("getactivewindow") == mainWindow_; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == mainWindow_; }, 10000))
         << field << ": " << program->Xdotool("getactivewindow getwindowname");
   }
   void ClickButton(const std::string& name) {

@@ -60,11 +60,8 @@ class LarkspanWindows : public LarkspanOnDesktop {
   // Waits for a window of the program other than the main window to take
   // the keyboard, and names it.
   std::string NewActiveWindow() {
-    std::string window;
-    EXPECT_TRUE(WaitFor([&] {
-      window = ActiveWindow();
-      return !window.empty() && window != main_;
-    }, 20000)) << "no window took the keyboard";
+    std::string window = ActiveWindowOtherThan(main_, 20000);
+    EXPECT_FALSE(window.empty()) << "no window took the keyboard";
     return window;
   }
   // The whole window, frame included, lies on the screen; so does the status bar.
