@@ -55,25 +55,10 @@ std::string URLHostAndPort(const std::string& url) {
 
 std::string URLOrigin(const std::string& url) { return LowerCase(GetProtocol(url)) + "://" + URLHostAndPort(url); }
 
-namespace {
-
-// "javascript:alert(1)" or "file:/etc/passwd": a Location that starts with a
-// scheme is absolute, whether the program fetches that scheme or not.
-bool StartsWithScheme(const std::string& dest) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const std::size_t colon = dest.find(':');
-  if (colon == std::string::npos || colon == 0 || !letter(dest[0])) return false;
-  for (std::size_t i = 1; i < colon; ++i) {
-    const char c = dest[i];
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
-  }
-  return true;
-}
-
-}  // namespace
-
+// A Location that starts with a scheme ("javascript:alert(1)",
+// "file:/etc/passwd") is absolute, whether the program fetches it or not.
 std::string RedirectTarget(const std::string& base, const std::string& dest) {
-  return dest.find("//") != std::string::npos || StartsWithScheme(dest) ? dest : Combine(base, dest);
+  return dest.find("//") != std::string::npos || HasScheme(dest) ? dest : Combine(base, dest);
 }
 
 namespace {
