@@ -84,26 +84,65 @@ int FirstPixelFrom(double x) {
   return int(std::ceil(std::clamp(x - 0.5, double(kMinCoordinate), double(kMaxCoordinate))));
 }
 
-// Collects one-pixel-high spans row by row, top to bottom and left to right
-// within a row, merging spans that touch, and makes the region at once.
+// Collects the spans of a shape row by row, top to bottom and left to right
+// within a row, merging spans that touch. A row whose spans equal those of
+// the band just above it makes that band one row taller instead of adding
+// rectangles: shapes with straight sides cost a few rectangles rather than
+// one a row, in set operations too, and a rectangle is SIMPLEREGION however
+// it was made.
 class SpanCollector {
  public:
+  // Spans are counted as rows make them, before bands join: the cap cuts a
+  // shape at the same pixel whatever its rows look like.
+  [[nodiscard]] bool Full() const { return spans_ >= kMaxSpans; }
   void Add(int y, int x0, int x1) {
-    if (x1 <= x0 || rects_.size() >= kMaxSpans) return;
-    if (!rects_.empty() && rects_.back().y() == y && rects_.back().right() + 1 >= x0) {
-      QRect& last = rects_.back();
-      last.setRight(std::max(last.right(), x1 - 1));
+    if (x1 <= x0 || Full()) return;
+    if (y != row_y_) {
+      EndRow();
+      row_y_ = y;
+    }
+    if (!row_.empty() && row_.back().x1 >= x0) {
+      row_.back().x1 = std::max(row_.back().x1, x1);
       return;
     }
-    rects_.push_back(QRect(x0, y, x1 - x0, 1));
+    row_.push_back({x0, x1});
+    ++spans_;
   }
-  TRegion Region() const {
+  [[nodiscard]] TRegion Region() {
+    EndRow();
+    EndBand();
     QRegion region;
     region.setRects(rects_.data(), int(rects_.size()));
     return detail::FromQRegion(region);
   }
 
  private:
+  struct Span {
+    int x0, x1;
+    bool operator==(const Span&) const = default;
+  };
+  void EndRow() {
+    if (row_.empty()) return;
+    if (band_bottom_ == row_y_ && band_ == row_) {
+      ++band_bottom_;
+    } else {
+      EndBand();
+      std::swap(band_, row_);
+      band_top_ = row_y_;
+      band_bottom_ = row_y_ + 1;
+    }
+    row_.clear();
+  }
+  void EndBand() {
+    for (const Span& s : band_) rects_.push_back(QRect(s.x0, band_top_, s.x1 - s.x0, band_bottom_ - band_top_));
+    band_.clear();
+  }
+
+  std::vector<Span> row_, band_;
+  // Rows lie within 16-bit coordinates, so these never meet a real row.
+  int row_y_ = std::numeric_limits<int>::min();
+  int band_top_ = 0, band_bottom_ = std::numeric_limits<int>::min();
+  size_t spans_ = 0;
   std::vector<QRect> rects_;
 };
 
@@ -136,13 +175,15 @@ struct Edge {
   int winding;          // +1 downwards, -1 upwards
 };
 
+// An edge that spans the current row, and where it crosses the row.
 struct Crossing {
+  const Edge* edge;
   double x;
-  int winding;
 };
 
 std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
   std::vector<Edge> edges;
+  edges.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
     const TPoint& a = points[i];
     const TPoint& b = points[(i + 1) % count];
@@ -157,6 +198,34 @@ std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
   return edges;
 }
 
+// Edges keep the order of their crossings from one row to the next, and
+// that order rarely changes, so sorting a row by insertion is linear.
+void SortByX(std::vector<Crossing>& crossings) {
+  Crossing* const first = crossings.data();
+  Crossing* const last = first + crossings.size();
+  for (Crossing* i = first + 1; i < last; ++i) {
+    const Crossing c = *i;
+    Crossing* j = i;
+    for (; j != first && c.x < j[-1].x; --j) *j = j[-1];
+    *j = c;
+  }
+}
+
+// The spans of one row: pixels whose centre lies in [x_i, x_i+1) where the
+// crossings left of it make the row inside.
+void AddRowSpans(SpanCollector& spans, int y, const std::vector<Crossing>& crossings, int fill_mode) {
+  const Crossing* const last = crossings.data() + crossings.size();
+  int winding = 0;
+  int x0 = 0;
+  for (const Crossing* c = crossings.data(); c < last; ++c) {
+    const int x = FirstPixelFrom(c->x);
+    const bool was_inside = fill_mode == WINDING ? winding != 0 : (winding & 1) != 0;
+    if (was_inside) spans.Add(y, x0, x);
+    winding += fill_mode == WINDING ? c->edge->winding : 1;
+    x0 = x;
+  }
+}
+
 }  // namespace
 
 TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
@@ -164,45 +233,36 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
   if (count < 3 || !points) return spans.Region();
   const std::vector<Edge> edges = PolygonEdges(points, std::min(count, kMaxPolygonPoints));
   // Rows are sampled at their centres; only the edges that span a row are
-  // looked at, and the work stops after kMaxCrossings edge crossings.
+  // looked at, and the work stops after kMaxCrossings edge crossings or
+  // once the region holds all the spans it may.
   constexpr size_t kMaxCrossings = size_t(1) << 22;
   size_t crossings_seen = 0, next = 0;
-  std::vector<const Edge*> active;
   std::vector<Crossing> crossings;
+  crossings.reserve(edges.size());
   // A shape may span every row of the space: each row does only what its
   // edges need. The set of edges changes only where one starts or ends.
   const double no_edge = std::numeric_limits<double>::infinity();
   double next_bottom = no_edge;
-  for (int y = kMinCoordinate; y < kMaxCoordinate && crossings_seen < kMaxCrossings; ++y) {
-    if (active.empty()) {
+  for (int y = kMinCoordinate; y < kMaxCoordinate && crossings_seen < kMaxCrossings && !spans.Full(); ++y) {
+    if (crossings.empty()) {
       if (next == edges.size()) break;
       y = std::max(y, ClampCoordinate((long long)std::ceil(edges[next].top - 0.5)));
     }
     const double row = y + 0.5;
     const double next_top = next < edges.size() ? edges[next].top : no_edge;
     if (row >= next_top || row >= next_bottom) {
-      while (next < edges.size() && edges[next].top <= row) active.push_back(&edges[next++]);
-      active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return row >= e->bottom; }),
-                   active.end());
+      crossings.erase(std::remove_if(crossings.begin(), crossings.end(),
+                                     [&](const Crossing& c) { return row >= c.edge->bottom; }),
+                      crossings.end());
+      for (; next < edges.size() && edges[next].top <= row; ++next)
+        if (row < edges[next].bottom) crossings.push_back({&edges[next], 0});
       next_bottom = no_edge;
-      for (const Edge* e : active) next_bottom = std::min(next_bottom, e->bottom);
+      for (const Crossing& c : crossings) next_bottom = std::min(next_bottom, c.edge->bottom);
     }
-    crossings.clear();
-    for (const Edge* e : active) crossings.push_back({e->x_top + (row - e->top) * e->slope, e->winding});
+    for (Crossing& c : crossings) c.x = c.edge->x_top + (row - c.edge->top) * c.edge->slope;
     crossings_seen += crossings.size();
-    // Most rows of most shapes cross two edges.
-    if (crossings.size() == 2) {
-      if (crossings[1].x < crossings[0].x) std::swap(crossings[0], crossings[1]);
-    } else {
-      std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-    }
-    int winding = 0;
-    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-      winding += fill_mode == WINDING ? crossings[i].winding : 1;
-      const bool inside = fill_mode == WINDING ? winding != 0 : (winding & 1) != 0;
-      // Pixels whose centre lies in [x_i, x_i+1).
-      if (inside) spans.Add(y, FirstPixelFrom(crossings[i].x), FirstPixelFrom(crossings[i + 1].x));
-    }
+    SortByX(crossings);
+    AddRowSpans(spans, y, crossings, fill_mode);
   }
   return spans.Region();
 }
@@ -237,6 +297,12 @@ int OffsetRgn(TRegion& region, int dx, int dy) {
   return region.Kind();
 }
 
-bool EqualRgn(const TRegion& a, const TRegion& b) { return detail::ToQRegion(a) == detail::ToQRegion(b); }
+// QRegion's == compares rectangle lists, and the same pixels can be split
+// into rectangles in more than one way.
+bool EqualRgn(const TRegion& a, const TRegion& b) {
+  const QRegion& qa = detail::ToQRegion(a);
+  const QRegion& qb = detail::ToQRegion(b);
+  return qa == qb || qa.xored(qb).isEmpty();
+}
 
 }  // namespace lark

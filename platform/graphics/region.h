@@ -64,6 +64,7 @@ class TRegion {
 int CombineRgn(TRegion& dest, const TRegion& a, const TRegion& b, int mode);
 [[nodiscard]] bool PtInRegion(const TRegion& region, int x, int y);
 int OffsetRgn(TRegion& region, int dx, int dy);
+// True when both hold the same pixels.
 [[nodiscard]] bool EqualRgn(const TRegion& a, const TRegion& b);
 
 }  // namespace lark

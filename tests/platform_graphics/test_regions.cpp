@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
@@ -74,6 +76,85 @@ TEST(Region, HugeShapesFromDocumentsAreCutToSixteenBitCoordinates) {
   for (int i = 0; i < 20000; ++i) zigzag.push_back({i % 2 ? 1000 : 0, i / 8});
   const TRegion cut = CreatePolygonRgn(zigzag.data(), int(zigzag.size()), ALTERNATE);
   EXPECT_EQ(cut.Bounds().Bottom, 2047);  // only the first 16384 points count
+}
+
+// Per-pixel references: a pixel belongs to a shape when its centre lies
+// inside it (left edges in, right edges out).
+bool InPolygon(const std::vector<TPoint>& points, int fill_mode, int x, int y) {
+  const double px = x + 0.5, py = y + 0.5;
+  int winding = 0, crossings = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    TPoint a = points[i], b = points[(i + 1) % points.size()];
+    if (a.Y == b.Y) continue;
+    const int direction = a.Y < b.Y ? 1 : -1;
+    if (direction < 0) std::swap(a, b);
+    if (py < a.Y || py >= b.Y) continue;
+    if (a.X + (py - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y) <= px) {
+      winding += direction;
+      ++crossings;
+    }
+  }
+  return fill_mode == WINDING ? winding != 0 : crossings % 2 == 1;
+}
+
+bool InEllipse(const TRect& box, int x, int y) {
+  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
+  const double rx = (box.Right - box.Left) / 2.0, ry = (box.Bottom - box.Top) / 2.0;
+  const double dy = (y + 0.5 - cy) / ry;
+  if (y < box.Top || y >= box.Bottom || dy * dy > 1) return false;
+  const double half = rx * std::sqrt(1 - dy * dy);
+  return cx - half <= x + 0.5 && x + 0.5 <= cx + half;
+}
+
+// Checks every pixel around the shape, and that EqualRgn sees the same
+// pixels however differently the two regions split them into rectangles.
+void ExpectPixels(const TRegion& region, const TRect& box, const std::function<bool(int, int)>& inside) {
+  std::vector<TRect> pixels;
+  for (int y = box.Top - 2; y < box.Bottom + 2; ++y)
+    for (int x = box.Left - 2; x < box.Right + 2; ++x) {
+      ASSERT_EQ(PtInRegion(region, x, y), inside(x, y)) << "pixel " << x << "," << y;
+      if (inside(x, y)) pixels.push_back(Rect(x, y, x + 1, y + 1));
+    }
+  EXPECT_TRUE(EqualRgn(region, ExtCreateRegion(pixels)));
+}
+
+TEST(Region, ShapesHoldExactlyThePixelsWhoseCentresTheyCover) {
+  const std::vector<std::vector<TPoint>> polygons = {
+      {{50, 0}, {79, 90}, {2, 34}, {98, 34}, {21, 90}},                    // star: centre wound twice
+      {{0, 0}, {40, 30}, {40, 0}, {0, 30}},                                // bow tie: edges cross
+      {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 8}, {10, 8}, {10, 13}, {0, 13}},  // equal boxes, a gap between
+      {{0, 0}, {1, 0}, {61, 120}, {60, 120}},                              // one-pixel sliver, slanted
+      {{0, 0}, {200, 3}, {0, 1}},                                          // flat sliver
+      {{0, 0}, {30, 0}, {30, 20}, {0, 20}}};                               // a plain rectangle
+  for (const auto& polygon : polygons)
+    for (const int mode : {WINDING, ALTERNATE}) {
+      SCOPED_TRACE(testing::Message() << "polygon from " << polygon[1].X << "," << polygon[1].Y << " mode " << mode);
+      ExpectPixels(CreatePolygonRgn(polygon.data(), int(polygon.size()), mode), Rect(0, 0, 200, 120),
+                   [&](int x, int y) { return InPolygon(polygon, mode, x, y); });
+    }
+  for (const TRect& box : {Rect(3, 5, 40, 27), Rect(-5, -7, 30, 60), Rect(0, 0, 1, 9), Rect(10, 10, 11, 11)}) {
+    SCOPED_TRACE(testing::Message() << "ellipse " << box.Left << "," << box.Top);
+    ExpectPixels(CreateEllipticRgn(box.Left, box.Top, box.Right, box.Bottom), box,
+                 [&](int x, int y) { return InEllipse(box, x, y); });
+  }
+  const TPoint rectangle[] = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+  EXPECT_EQ(CreatePolygonRgn(rectangle, 4, WINDING).Kind(), SIMPLEREGION);
+  EXPECT_TRUE(EqualRgn(CreatePolygonRgn(rectangle, 4, WINDING), CreateRectRgn(0, 0, 30, 20)));
+}
+
+TEST(Region, TooManySpansCutTheShapeAtTheSamePixel) {
+  // A comb of 48 teeth, 30000 rows deep: 2^20 spans end 16 teeth into row
+  // 21845, however the rows above are stored.
+  std::vector<TPoint> comb;
+  std::vector<TRect> kept;
+  for (int i = 0; i < 48; ++i) {
+    comb.insert(comb.end(), {{4 * i, 0}, {4 * i, 30000}, {4 * i + 2, 30000}, {4 * i + 2, 0}});
+    kept.push_back(Rect(4 * i, 0, 4 * i + 2, 21845));
+    if (i < 16) kept.push_back(Rect(4 * i, 21845, 4 * i + 2, 21846));
+  }
+  const TRegion region = CreatePolygonRgn(comb.data(), int(comb.size()), ALTERNATE);
+  EXPECT_TRUE(EqualRgn(region, ExtCreateRegion(kept)));
+  EXPECT_EQ(region.Rects().size(), 64u);
 }
 
 TEST(Region, CombiningAndOffsetting) {
