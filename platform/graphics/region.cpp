@@ -78,11 +78,13 @@ constexpr int kMaxPolygonPoints = 16384;
 constexpr size_t kMaxSpans = size_t(1) << 20;
 
 int ClampCoordinate(long long v) { return int(std::clamp<long long>(v, kMinCoordinate, kMaxCoordinate)); }
-// The first pixel whose centre lies at or right of x, within the space.
-// Clamped as a double: a scan calls this twice a span.
-int FirstPixelFrom(double x) {
-  return int(std::ceil(std::clamp(x - 0.5, double(kMinCoordinate), double(kMaxCoordinate))));
+// The first pixel whose centre lies at or right of x (right of x), within
+// the space. Clamped as a double: x may lie far outside.
+int ClampPixel(double pixel) {
+  return pixel <= kMinCoordinate ? kMinCoordinate : pixel >= kMaxCoordinate ? kMaxCoordinate : int(pixel);
 }
+int FirstPixelFrom(double x) { return ClampPixel(std::ceil(x - 0.5)); }
+int FirstPixelRightOf(double x) { return ClampPixel(std::floor(x - 0.5) + 1); }
 
 // Collects the spans of a shape row by row, top to bottom and left to right
 // within a row, merging spans that touch. A row whose spans equal those of
@@ -107,6 +109,15 @@ class SpanCollector {
     }
     row_.push_back({x0, x1});
     ++spans_;
+  }
+  // Row y has the spans of the row above it, which was not empty: the band
+  // grows by a row. False when it must be collected span by span instead.
+  [[nodiscard]] bool RepeatRow(int y) {
+    EndRow();
+    if (band_bottom_ != y || spans_ + band_.size() > kMaxSpans) return false;
+    ++band_bottom_;
+    spans_ += band_.size();
+    return true;
   }
   [[nodiscard]] TRegion Region() {
     EndRow();
@@ -155,14 +166,18 @@ TRegion CreateEllipticRgn(int left, int top, int right, int bottom) {
   const double rx = (double(right) - left) / 2.0, ry = (double(bottom) - top) / 2.0;
   SpanCollector spans;
   if (rx <= 0 || ry <= 0) return spans.Region();
-  for (int y = ClampCoordinate(top); y < ClampCoordinate(bottom); ++y) {
+  int last_x0 = 0, last_x1 = 0;
+  for (int y = ClampCoordinate(top), end = ClampCoordinate(bottom); y < end; ++y) {
     const double dy = (y + 0.5 - cy) / ry;
     if (dy * dy > 1) continue;
     const double half = rx * std::sqrt(1 - dy * dy);
-    // Pixels whose centre x + 0.5 lies within [cx - half, cx + half].
-    // x1 is the first pixel whose centre lies right of cx + half.
-    spans.Add(y, FirstPixelFrom(cx - half), int(std::clamp(std::floor(cx + half - 0.5) + 1, double(kMinCoordinate),
-                                                           double(kMaxCoordinate))));
+    // Pixels whose centre x + 0.5 lies within [cx - half, cx + half]:
+    // from the first at or right of cx - half to the first right of cx + half.
+    const int x0 = FirstPixelFrom(cx - half), x1 = FirstPixelRightOf(cx + half);
+    if (x0 == last_x0 && x1 == last_x1 && spans.RepeatRow(y)) continue;
+    spans.Add(y, x0, x1);
+    last_x0 = x0;
+    last_x1 = x1;
   }
   return spans.Region();
 }
@@ -175,10 +190,12 @@ struct Edge {
   int winding;          // +1 downwards, -1 upwards
 };
 
-// An edge that spans the current row, and where it crosses the row.
+// An edge that spans the current row, where it crosses the row, and the
+// first pixel at or right of that.
 struct Crossing {
   const Edge* edge;
   double x;
+  int pixel;
 };
 
 std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
@@ -198,15 +215,30 @@ std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
   return edges;
 }
 
+// Where each edge crosses row y; false when any crossing moved to another
+// pixel since the row above.
+bool CrossRow(std::vector<Crossing>& crossings, double row) {
+  bool same_pixels = true;
+  for (Crossing& c : crossings) {
+    c.x = c.edge->x_top + (row - c.edge->top) * c.edge->slope;
+    const int pixel = FirstPixelFrom(c.x);
+    same_pixels &= pixel == c.pixel;
+    c.pixel = pixel;
+  }
+  return same_pixels;
+}
+
 // Edges keep the order of their crossings from one row to the next, and
 // that order rarely changes, so sorting a row by insertion is linear.
-void SortByX(std::vector<Crossing>& crossings) {
+// Crossings in one pixel may stay in either order: the empty span between
+// them is all that depends on it.
+void SortByPixel(std::vector<Crossing>& crossings) {
   Crossing* const first = crossings.data();
   Crossing* const last = first + crossings.size();
   for (Crossing* i = first + 1; i < last; ++i) {
     const Crossing c = *i;
     Crossing* j = i;
-    for (; j != first && c.x < j[-1].x; --j) *j = j[-1];
+    for (; j != first && c.pixel < j[-1].pixel; --j) *j = j[-1];
     *j = c;
   }
 }
@@ -218,11 +250,9 @@ void AddRowSpans(SpanCollector& spans, int y, const std::vector<Crossing>& cross
   int winding = 0;
   int x0 = 0;
   for (const Crossing* c = crossings.data(); c < last; ++c) {
-    const int x = FirstPixelFrom(c->x);
-    const bool was_inside = fill_mode == WINDING ? winding != 0 : (winding & 1) != 0;
-    if (was_inside) spans.Add(y, x0, x);
+    if (fill_mode == WINDING ? winding != 0 : (winding & 1) != 0) spans.Add(y, x0, c->pixel);
     winding += fill_mode == WINDING ? c->edge->winding : 1;
-    x0 = x;
+    x0 = c->pixel;
   }
 }
 
@@ -240,7 +270,8 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
   std::vector<Crossing> crossings;
   crossings.reserve(edges.size());
   // A shape may span every row of the space: each row does only what its
-  // edges need. The set of edges changes only where one starts or ends.
+  // edges need. The set of edges changes only where one starts or ends, and
+  // a row whose edges stay in their pixels repeats the row above.
   const double no_edge = std::numeric_limits<double>::infinity();
   double next_bottom = no_edge;
   for (int y = kMinCoordinate; y < kMaxCoordinate && crossings_seen < kMaxCrossings && !spans.Full(); ++y) {
@@ -250,18 +281,21 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
     }
     const double row = y + 0.5;
     const double next_top = next < edges.size() ? edges[next].top : no_edge;
+    bool same_edges = true;
     if (row >= next_top || row >= next_bottom) {
+      same_edges = false;
       crossings.erase(std::remove_if(crossings.begin(), crossings.end(),
                                      [&](const Crossing& c) { return row >= c.edge->bottom; }),
                       crossings.end());
       for (; next < edges.size() && edges[next].top <= row; ++next)
-        if (row < edges[next].bottom) crossings.push_back({&edges[next], 0});
+        if (row < edges[next].bottom) crossings.push_back({&edges[next], 0, 0});
       next_bottom = no_edge;
       for (const Crossing& c : crossings) next_bottom = std::min(next_bottom, c.edge->bottom);
     }
-    for (Crossing& c : crossings) c.x = c.edge->x_top + (row - c.edge->top) * c.edge->slope;
+    const bool same_pixels = CrossRow(crossings, row);
     crossings_seen += crossings.size();
-    SortByX(crossings);
+    if (same_edges && same_pixels && spans.RepeatRow(y)) continue;
+    SortByPixel(crossings);
     AddRowSpans(spans, y, crossings, fill_mode);
   }
   return spans.Region();
