@@ -110,14 +110,16 @@ class SpanCollector {
     row_.push_back({x0, x1});
     ++spans_;
   }
-  // Row y has the spans of the row above it, which was not empty: the band
-  // grows by a row. False when it must be collected span by span instead.
-  [[nodiscard]] bool RepeatRow(int y) {
+  // Rows y and on have the spans of the row above y, which was not empty:
+  // the band grows by up to count rows, as many as the span cap allows.
+  // Returns how many; the rest must be collected span by span.
+  [[nodiscard]] int RepeatRows(int y, int count) {
     EndRow();
-    if (band_bottom_ != y || spans_ + band_.size() > kMaxSpans) return false;
-    ++band_bottom_;
-    spans_ += band_.size();
-    return true;
+    if (band_bottom_ != y) return 0;
+    const int rows = int(std::min<size_t>(size_t(count), (kMaxSpans - spans_) / band_.size()));
+    band_bottom_ += rows;
+    spans_ += size_t(rows) * band_.size();
+    return rows;
   }
   [[nodiscard]] TRegion Region() {
     EndRow();
@@ -159,25 +161,62 @@ class SpanCollector {
 
 }  // namespace
 
+namespace {
+
+// The rows of the ellipse inscribed in a box.
+class EllipseRows {
+ public:
+  EllipseRows(int left, int top, int right, int bottom)
+      : cx_((double(left) + right) / 2.0),
+        cy_((double(top) + bottom) / 2.0),
+        rx_((double(right) - left) / 2.0),
+        ry_((double(bottom) - top) / 2.0) {}
+  [[nodiscard]] bool IsEmpty() const { return rx_ <= 0 || ry_ <= 0; }
+  // Pixels whose centre x + 0.5 lies within [cx - half, cx + half]: from
+  // the first at or right of cx - half to the first right of cx + half.
+  // Empty (x1 <= x0) for rows the ellipse misses.
+  void Span(long long y, int& x0, int& x1) const {
+    const double dy = (double(y) + 0.5 - cy_) / ry_;
+    if (dy * dy > 1) {
+      x0 = x1 = 0;
+      return;
+    }
+    const double half = rx_ * std::sqrt(1 - dy * dy);
+    x0 = FirstPixelFrom(cx_ - half);
+    x1 = FirstPixelRightOf(cx_ + half);
+  }
+  // The row whose centre lies nearest the ellipse's.
+  [[nodiscard]] long long WidestRow() const { return (long long)std::floor(cy_); }
+
+ private:
+  double cx_, cy_, rx_, ry_;
+};
+
+}  // namespace
+
 TRegion CreateEllipticRgn(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  const double cx = (double(left) + right) / 2.0, cy = (double(top) + bottom) / 2.0;
-  const double rx = (double(right) - left) / 2.0, ry = (double(bottom) - top) / 2.0;
+  const EllipseRows ellipse(left, top, right, bottom);
   SpanCollector spans;
-  if (rx <= 0 || ry <= 0) return spans.Region();
-  int last_x0 = 0, last_x1 = 0;
+  if (ellipse.IsEmpty()) return spans.Region();
+  // A row's span only widens towards the widest row and narrows beyond it
+  // as it widened, so once a row is as wide as the widest, every row down
+  // to its mirror image is too: an ellipse cut off by the space's edges,
+  // or a tall one with straight sides, takes few rows of work.
+  int widest_x0 = 0, widest_x1 = 0, last_x0 = 0, last_x1 = 0;
+  ellipse.Span(ellipse.WidestRow(), widest_x0, widest_x1);
   for (int y = ClampCoordinate(top), end = ClampCoordinate(bottom); y < end; ++y) {
-    const double dy = (y + 0.5 - cy) / ry;
-    if (dy * dy > 1) continue;
-    const double half = rx * std::sqrt(1 - dy * dy);
-    // Pixels whose centre x + 0.5 lies within [cx - half, cx + half]:
-    // from the first at or right of cx - half to the first right of cx + half.
-    const int x0 = FirstPixelFrom(cx - half), x1 = FirstPixelRightOf(cx + half);
-    if (x0 == last_x0 && x1 == last_x1 && spans.RepeatRow(y)) continue;
+    int x0 = 0, x1 = 0;
+    ellipse.Span(y, x0, x1);
+    if (x0 == last_x0 && x1 == last_x1 && spans.RepeatRows(y, 1) == 1) continue;
     spans.Add(y, x0, x1);
     last_x0 = x0;
     last_x1 = x1;
+    if (x0 == widest_x0 && x1 == widest_x1) {
+      const long long mirror = (long long)top + bottom - 1 - y;
+      if (mirror > y) y += spans.RepeatRows(y + 1, int(std::min<long long>(mirror, end - 1) - y));
+    }
   }
   return spans.Region();
 }
@@ -190,11 +229,10 @@ struct Edge {
   int winding;          // +1 downwards, -1 upwards
 };
 
-// An edge that spans the current row, where it crosses the row, and the
-// first pixel at or right of that.
+// An edge that spans the current row, and the first pixel at or right of
+// where it crosses the row. A copy of the edge: rows read it all the time.
 struct Crossing {
-  const Edge* edge;
-  double x;
+  Edge edge;
   int pixel;
 };
 
@@ -219,11 +257,11 @@ std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
 // pixel since the row above.
 bool CrossRow(std::vector<Crossing>& crossings, double row) {
   bool same_pixels = true;
-  for (Crossing& c : crossings) {
-    c.x = c.edge->x_top + (row - c.edge->top) * c.edge->slope;
-    const int pixel = FirstPixelFrom(c.x);
-    same_pixels &= pixel == c.pixel;
-    c.pixel = pixel;
+  Crossing* const last = crossings.data() + crossings.size();
+  for (Crossing* c = crossings.data(); c < last; ++c) {
+    const int pixel = FirstPixelFrom(c->edge.x_top + (row - c->edge.top) * c->edge.slope);
+    same_pixels &= pixel == c->pixel;
+    c->pixel = pixel;
   }
   return same_pixels;
 }
@@ -251,7 +289,7 @@ void AddRowSpans(SpanCollector& spans, int y, const std::vector<Crossing>& cross
   int x0 = 0;
   for (const Crossing* c = crossings.data(); c < last; ++c) {
     if (fill_mode == WINDING ? winding != 0 : (winding & 1) != 0) spans.Add(y, x0, c->pixel);
-    winding += fill_mode == WINDING ? c->edge->winding : 1;
+    winding += fill_mode == WINDING ? c->edge.winding : 1;
     x0 = c->pixel;
   }
 }
@@ -285,16 +323,16 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
     if (row >= next_top || row >= next_bottom) {
       same_edges = false;
       crossings.erase(std::remove_if(crossings.begin(), crossings.end(),
-                                     [&](const Crossing& c) { return row >= c.edge->bottom; }),
+                                     [&](const Crossing& c) { return row >= c.edge.bottom; }),
                       crossings.end());
       for (; next < edges.size() && edges[next].top <= row; ++next)
-        if (row < edges[next].bottom) crossings.push_back({&edges[next], 0, 0});
+        if (row < edges[next].bottom) crossings.push_back({edges[next], 0});
       next_bottom = no_edge;
-      for (const Crossing& c : crossings) next_bottom = std::min(next_bottom, c.edge->bottom);
+      for (const Crossing& c : crossings) next_bottom = std::min(next_bottom, c.edge.bottom);
     }
     const bool same_pixels = CrossRow(crossings, row);
     crossings_seen += crossings.size();
-    if (same_edges && same_pixels && spans.RepeatRow(y)) continue;
+    if (same_edges && same_pixels && spans.RepeatRows(y, 1) == 1) continue;
     SortByPixel(crossings);
     AddRowSpans(spans, y, crossings, fill_mode);
   }
