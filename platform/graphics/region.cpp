@@ -110,12 +110,12 @@ class SpanCollector {
     row_.push_back({x0, x1});
     ++spans_;
   }
-  // Rows y and on have the spans of the row above y, which was not empty:
-  // the band grows by up to count rows, as many as the span cap allows.
-  // Returns how many; the rest must be collected span by span.
+  // Rows y and on have the spans of the row above y: the band grows by up
+  // to count rows, as many as the span cap allows. Returns how many; the
+  // rest must be collected span by span.
   [[nodiscard]] int RepeatRows(int y, int count) {
     EndRow();
-    if (band_bottom_ != y) return 0;
+    if (band_bottom_ != y) return count;  // the row above was empty
     const int rows = int(std::min<size_t>(size_t(count), (kMaxSpans - spans_) / band_.size()));
     band_bottom_ += rows;
     spans_ += size_t(rows) * band_.size();
@@ -229,12 +229,39 @@ struct Edge {
   int winding;          // +1 downwards, -1 upwards
 };
 
-// An edge that spans the current row, and the first pixel at or right of
-// where it crosses the row. A copy of the edge: rows read it all the time.
+// An edge that spans the current row, the first pixel at or right of where
+// it crosses the row, and the first row where that may change. A copy of
+// the edge: rows read it all the time.
 struct Crossing {
   Edge edge;
   int pixel;
+  int next_change;
 };
+
+// Past the last row: a pixel that never changes.
+constexpr int kNoRow = kMaxCoordinate + 1;
+
+int PixelAt(const Edge& edge, int y) { return FirstPixelFrom(edge.x_top + (y + 0.5 - edge.top) * edge.slope); }
+
+// The first row below y where the edge may cross in another pixel than at
+// y. An edge's x moves one way only, rounded too, so the row is worked out
+// from where x meets the pixel's border and confirmed by the row above it;
+// when that look fails, the next row is asked again.
+int NextPixelChange(const Edge& edge, int y, int pixel) {
+  double border = 0;
+  if (edge.slope > 0 && pixel < kMaxCoordinate) {
+    border = pixel + 0.5;
+  } else if (edge.slope < 0 && pixel > kMinCoordinate) {
+    border = pixel - 0.5;
+  } else {
+    return kNoRow;
+  }
+  const double meets = edge.top + (border - edge.x_top) / edge.slope - 0.5;
+  const double change = edge.slope > 0 ? std::floor(meets) + 1 : std::ceil(meets);
+  if (change <= y + 1) return y + 1;
+  const int row = change >= kNoRow ? kNoRow : int(change);
+  return PixelAt(edge, row - 1) == pixel ? row : y + 1;
+}
 
 std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
   std::vector<Edge> edges;
@@ -253,15 +280,20 @@ std::vector<Edge> PolygonEdges(const TPoint* points, int count) {
   return edges;
 }
 
-// Where each edge crosses row y; false when any crossing moved to another
-// pixel since the row above.
-bool CrossRow(std::vector<Crossing>& crossings, double row) {
+// Brings each crossing to row y; false when any moved to another pixel
+// since the row above. next_change: the first row where one may move again.
+bool CrossRow(std::vector<Crossing>& crossings, int y, int& next_change) {
   bool same_pixels = true;
+  next_change = kNoRow;
   Crossing* const last = crossings.data() + crossings.size();
   for (Crossing* c = crossings.data(); c < last; ++c) {
-    const int pixel = FirstPixelFrom(c->edge.x_top + (row - c->edge.top) * c->edge.slope);
-    same_pixels &= pixel == c->pixel;
-    c->pixel = pixel;
+    if (y >= c->next_change) {
+      const int pixel = PixelAt(c->edge, y);
+      same_pixels &= pixel == c->pixel;
+      c->pixel = pixel;
+      c->next_change = NextPixelChange(c->edge, y, pixel);
+    }
+    next_change = std::min(next_change, c->next_change);
   }
   return same_pixels;
 }
@@ -309,7 +341,7 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
   crossings.reserve(edges.size());
   // A shape may span every row of the space: each row does only what its
   // edges need. The set of edges changes only where one starts or ends, and
-  // a row whose edges stay in their pixels repeats the row above.
+  // rows where every edge stays in its pixel repeat the row above at once.
   const double no_edge = std::numeric_limits<double>::infinity();
   double next_bottom = no_edge;
   for (int y = kMinCoordinate; y < kMaxCoordinate && crossings_seen < kMaxCrossings && !spans.Full(); ++y) {
@@ -326,15 +358,30 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
                                      [&](const Crossing& c) { return row >= c.edge.bottom; }),
                       crossings.end());
       for (; next < edges.size() && edges[next].top <= row; ++next)
-        if (row < edges[next].bottom) crossings.push_back({edges[next], 0});
+        if (row < edges[next].bottom) crossings.push_back({edges[next], 0, kMinCoordinate});
       next_bottom = no_edge;
       for (const Crossing& c : crossings) next_bottom = std::min(next_bottom, c.edge.bottom);
     }
-    const bool same_pixels = CrossRow(crossings, row);
-    crossings_seen += crossings.size();
-    if (same_edges && same_pixels && spans.RepeatRows(y, 1) == 1) continue;
-    SortByPixel(crossings);
-    AddRowSpans(spans, y, crossings, fill_mode);
+    int next_change = kNoRow;
+    const bool same_pixels = CrossRow(crossings, y, next_change);
+    const size_t count_here = crossings.size();
+    crossings_seen += count_here;
+    if (!same_edges || !same_pixels || spans.RepeatRows(y, 1) != 1) {
+      SortByPixel(crossings);
+      AddRowSpans(spans, y, crossings, fill_mode);
+    }
+    if (count_here == 0 || crossings_seen >= kMaxCrossings) continue;
+    // The rows before the next edge event, pixel change, the end of the
+    // space or the crossing cap repeat this one.
+    const double next_event = std::min(next < edges.size() ? edges[next].top : no_edge, next_bottom);
+    long long last = std::min(next_change, kMaxCoordinate) - 1;
+    if (next_event != no_edge) last = std::min(last, (long long)std::ceil(next_event - 0.5) - 1);
+    last = std::min<long long>(last, y + (kMaxCrossings - crossings_seen + count_here - 1) / count_here);
+    if (last > y) {
+      const int rows = spans.RepeatRows(y + 1, int(last - y));
+      crossings_seen += size_t(rows) * count_here;
+      y += rows;
+    }
   }
   return spans.Region();
 }
