@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/graphics/region_data_qt.h"
 
@@ -36,6 +37,7 @@ TRect TRegion::Bounds() const {
 
 std::vector<TRect> TRegion::Rects() const {
   std::vector<TRect> rects;
+  rects.reserve(size_t(data_->region.rectCount()));
   for (const QRect& r : data_->region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
   return rects;
 }
@@ -78,12 +80,13 @@ constexpr int kMaxPolygonPoints = 16384;
 constexpr size_t kMaxSpans = size_t(1) << 20;
 
 int ClampCoordinate(long long v) { return int(std::clamp<long long>(v, kMinCoordinate, kMaxCoordinate)); }
-// The first pixel whose centre lies at or right of x (right of x), within
-// the space. Clamped as a double: x may lie far outside.
+// Clamped as a double: a shape's x may lie far outside the space.
 int ClampPixel(double pixel) {
   return pixel <= kMinCoordinate ? kMinCoordinate : pixel >= kMaxCoordinate ? kMaxCoordinate : int(pixel);
 }
+// The first pixel whose centre lies at or right of x, within the space.
 int FirstPixelFrom(double x) { return ClampPixel(std::ceil(x - 0.5)); }
+// The first pixel whose centre lies right of x, within the space.
 int FirstPixelRightOf(double x) { return ClampPixel(std::floor(x - 0.5) + 1); }
 
 // Collects the spans of a shape row by row, top to bottom and left to right
@@ -158,10 +161,6 @@ class SpanCollector {
   size_t spans_ = 0;
   std::vector<QRect> rects_;
 };
-
-}  // namespace
-
-namespace {
 
 // The rows of the ellipse inscribed in a box.
 class EllipseRows {
@@ -238,7 +237,7 @@ struct Crossing {
   int next_change;
 };
 
-// Past the last row: a pixel that never changes.
+// The row past the last: where a pixel that never changes would.
 constexpr int kNoRow = kMaxCoordinate + 1;
 
 int PixelAt(const Edge& edge, int y) { return FirstPixelFrom(edge.x_top + (y + 0.5 - edge.top) * edge.slope); }
@@ -376,7 +375,7 @@ TRegion CreatePolygonRgn(const TPoint* points, int count, int fill_mode) {
     const double next_event = std::min(next < edges.size() ? edges[next].top : no_edge, next_bottom);
     long long last = std::min(next_change, kMaxCoordinate) - 1;
     if (next_event != no_edge) last = std::min(last, (long long)std::ceil(next_event - 0.5) - 1);
-    last = std::min<long long>(last, y + (kMaxCrossings - crossings_seen + count_here - 1) / count_here);
+    last = std::min(last, y + (long long)((kMaxCrossings - crossings_seen + count_here - 1) / count_here));
     if (last > y) {
       const int rows = spans.RepeatRows(y + 1, int(last - y));
       crossings_seen += size_t(rows) * count_here;
@@ -405,7 +404,7 @@ int CombineRgn(TRegion& dest, const TRegion& a, const TRegion& b, int mode) {
     case RGN_COPY: result = qa; break;
     default: return REGION_ERROR;
   }
-  dest.Data().region = result;
+  dest.Data().region = std::move(result);
   return dest.Kind();
 }
 

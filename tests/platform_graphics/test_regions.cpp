@@ -118,12 +118,13 @@ void ExpectPixels(const TRegion& region, const TRect& box, const std::function<b
   EXPECT_TRUE(EqualRgn(region, ExtCreateRegion(pixels)));
 }
 
-TEST(Region, ShapesHoldExactlyThePixelsWhoseCentresTheyCover) {
+TEST(Region, ShapesHoldExactlyThePixelsWhoseCentresTheyCoverUpToTheSpanCap) {
   const std::vector<std::vector<TPoint>> polygons = {
       {{50, 0}, {79, 90}, {2, 34}, {98, 34}, {21, 90}},                    // star: centre wound twice
       {{0, 0}, {40, 30}, {40, 0}, {0, 30}},                                // bow tie: edges cross
       {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 8}, {10, 8}, {10, 13}, {0, 13}},  // equal boxes, a gap between
       {{0, 0}, {1, 0}, {61, 120}, {60, 120}},                              // one-pixel sliver, slanted
+      {{0, 0}, {3, 0}, {7, 119}, {4, 119}},                                // steep: pixels change rarely
       {{0, 0}, {200, 3}, {0, 1}},                                          // flat sliver
       {{0, 0}, {30, 0}, {30, 20}, {0, 20}}};                               // a plain rectangle
   for (const auto& polygon : polygons)
@@ -132,7 +133,8 @@ TEST(Region, ShapesHoldExactlyThePixelsWhoseCentresTheyCover) {
       ExpectPixels(CreatePolygonRgn(polygon.data(), int(polygon.size()), mode), Rect(0, 0, 200, 120),
                    [&](int x, int y) { return InPolygon(polygon, mode, x, y); });
     }
-  for (const TRect& box : {Rect(3, 5, 40, 27), Rect(-5, -7, 30, 60), Rect(0, 0, 1, 9), Rect(10, 10, 11, 11)}) {
+  for (const TRect& box : {Rect(3, 5, 40, 27), Rect(-5, -7, 30, 60), Rect(0, 0, 1, 9), Rect(10, 10, 11, 11),
+                         Rect(0, 0, 6, 200)}) {
     SCOPED_TRACE(testing::Message() << "ellipse " << box.Left << "," << box.Top);
     ExpectPixels(CreateEllipticRgn(box.Left, box.Top, box.Right, box.Bottom), box,
                  [&](int x, int y) { return InEllipse(box, x, y); });
@@ -140,9 +142,7 @@ TEST(Region, ShapesHoldExactlyThePixelsWhoseCentresTheyCover) {
   const TPoint rectangle[] = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
   EXPECT_EQ(CreatePolygonRgn(rectangle, 4, WINDING).Kind(), SIMPLEREGION);
   EXPECT_TRUE(EqualRgn(CreatePolygonRgn(rectangle, 4, WINDING), CreateRectRgn(0, 0, 30, 20)));
-}
 
-TEST(Region, TooManySpansCutTheShapeAtTheSamePixel) {
   // A comb of 48 teeth, 30000 rows deep: 2^20 spans end 16 teeth into row
   // 21845, however the rows above are stored.
   std::vector<TPoint> comb;
