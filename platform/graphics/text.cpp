@@ -2,8 +2,8 @@
 // functions of gdi.h share this one path, so what is measured is drawn.
 
 #include <QGlyphRun>
+#include <QVarLengthArray>
 #include <algorithm>
-#include <map>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_device_qt.h"
@@ -59,6 +59,45 @@ void NarrowClip(DrawCommand& command, const std::optional<QRect>& clip_to) {
   command.clip = command.clip ? command.clip->intersected(area) : area;
 }
 
+// The glyphs of a text that one of the font's raw fonts draws.
+struct GlyphRunParts {
+  int font = 0;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+};
+
+// Adds the glyph runs of laid-out text to its command, one per raw font in
+// the fonts' order. The font itself draws nearly every text alone, so the
+// runs are few: kept in place and found by a look along them.
+void AddGlyphRuns(DrawCommand& command, const RealizedFont& font, const LaidOutText& text, int start_x,
+                  int baseline) {
+  QVarLengthArray<GlyphRunParts, 2> runs;
+  const qsizetype count = qsizetype(text.chars.size());
+  int x = start_x;
+  for (qsizetype i = 0; i < count; ++i) {
+    const RealizedFont::Glyph& glyph = font.GlyphFor(text.chars[size_t(i)].code_point);
+    if (glyph.index != 0) {
+      auto* run = std::find_if(runs.begin(), runs.end(), [&](const GlyphRunParts& r) { return r.font == glyph.font; });
+      if (run == runs.end()) {
+        run = &runs.emplace_back(GlyphRunParts{glyph.font, {}, {}});
+        run->indexes.reserve(count - i);  // the characters left, at most
+        run->positions.reserve(count - i);
+      }
+      run->indexes.push_back(glyph.index);
+      run->positions.push_back(QPointF(x, baseline));
+    }
+    x += text.advances[size_t(i)];
+  }
+  std::sort(runs.begin(), runs.end(), [](const GlyphRunParts& a, const GlyphRunParts& b) { return a.font < b.font; });
+  command.glyphs.reserve(size_t(runs.size()));
+  for (GlyphRunParts& run : runs) {
+    QGlyphRun& glyphs = command.glyphs.emplace_back();
+    glyphs.setRawFont(font.RawFont(run.font));
+    glyphs.setGlyphIndexes(run.indexes);
+    glyphs.setPositions(run.positions);
+  }
+}
+
 // Builds and runs the command that draws laid-out text with its left end at
 // start_x and its baseline at baseline.
 void DrawLaidOut(TCanvas& dc, const RealizedFont& font, std::string_view bytes, const LaidOutText& text,
@@ -69,26 +108,13 @@ void DrawLaidOut(TCanvas& dc, const RealizedFont& font, std::string_view bytes, 
   command.background = detail::ToQColor(dc.State().BkColor);
   command.opaqueRect = opaque;
   NarrowClip(command, clip_to);
-  std::map<int, std::pair<QList<quint32>, QList<QPointF>>> runs;
-  int x = start_x;
   command.baseline = baseline;
-  for (size_t i = 0; i < text.chars.size(); ++i) {
+  command.charX.reserve(text.advances.size());
+  for (int x = start_x; const int advance : text.advances) {
     command.charX.push_back(x);
-    const RealizedFont::Glyph& glyph = font.GlyphFor(text.chars[i].code_point);
-    if (glyph.index != 0) {
-      auto& run = runs[glyph.font];
-      run.first.push_back(glyph.index);
-      run.second.push_back(QPointF(x, baseline));
-    }
-    x += text.advances[i];
+    x += advance;
   }
-  for (auto& [index, run] : runs) {
-    QGlyphRun glyphs;
-    glyphs.setRawFont(font.RawFont(index));
-    glyphs.setGlyphIndexes(run.first);
-    glyphs.setPositions(run.second);
-    command.glyphs.push_back(glyphs);
-  }
+  AddGlyphRuns(command, font, text, start_x, baseline);
   const int line = font.LineWidth();
   if (font.Underline())
     command.rects.push_back(QRect(start_x, baseline + font.UnderlinePosition() - line / 2, text.width, line));
