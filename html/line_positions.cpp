@@ -163,9 +163,12 @@ void TLinePositions::MeasureTo(int i) {
     TSize size;
     GetTextExtentExPoint(canvas_, buff.data() + m, n, 0, nullptr, scratch_.data(), &size);
     s_.placedBytes_ += static_cast<std::size_t>(n);
+    const std::size_t at = x_.size();
+    x_.resize(at + static_cast<std::size_t>(n));
+    int* x = x_.data() + at;
     for (int k = 0; k < n; ++k) {
       if (justified_ && buff[static_cast<std::size_t>(m + k)] == ' ') ++blanks_;
-      x_.push_back(ClampCoordinate(plain_ + scratch_[static_cast<std::size_t>(k)] + ShiftAfter(blanks_)));
+      x[k] = ClampCoordinate(plain_ + scratch_[static_cast<std::size_t>(k)] + ShiftAfter(blanks_));
     }
     plain_ += size.cx;
     measured_ = end;

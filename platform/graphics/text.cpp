@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <numeric>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_device_qt.h"
@@ -37,7 +38,8 @@ int TakeJustification(detail::GdiState& state) {
 LaidOutText LayOut(TCanvas& dc, const RealizedFont& font, std::string_view text, const int* dx) {
   LaidOutText result;
   result.chars = detail::SplitCharacters(text, font.CodePage());
-  result.advances.reserve(result.chars.size());
+  result.advances.resize(result.chars.size());
+  int* advance_at = result.advances.data();
   for (const TextChar& c : result.chars) {
     int advance = 0;
     if (dx) {
@@ -46,7 +48,7 @@ LaidOutText LayOut(TCanvas& dc, const RealizedFont& font, std::string_view text,
       advance = font.GlyphFor(c.code_point).advance;
       if (c.code_point == font.Metrics().tmBreakChar) advance += TakeJustification(dc.State());
     }
-    result.advances.push_back(advance);
+    *advance_at++ = advance;
     result.width += advance;
   }
   return result;
@@ -59,12 +61,30 @@ void NarrowClip(DrawCommand& command, const std::optional<QRect>& clip_to) {
   command.clip = command.clip ? command.clip->intersected(area) : area;
 }
 
-// The glyphs of a text that one of the font's raw fonts draws.
+// The glyphs of a text that one of the font's raw fonts draws. Written in
+// place, a glyph at a time being what a paint costs most: room for every
+// character left is made when the run begins, and cut to what was written
+// at the end.
 struct GlyphRunParts {
   int font = 0;
   QList<quint32> indexes;
   QList<QPointF> positions;
+  qsizetype count = 0;
+  quint32* index_at = nullptr;
+  QPointF* position_at = nullptr;
 };
+
+GlyphRunParts& RunOf(QVarLengthArray<GlyphRunParts, 2>& runs, int font, qsizetype room) {
+  for (GlyphRunParts& run : runs)
+    if (run.font == font) return run;
+  GlyphRunParts& run = runs.emplace_back();
+  run.font = font;
+  run.indexes.resize(room);
+  run.positions.resize(room);
+  run.index_at = run.indexes.data();
+  run.position_at = run.positions.data();
+  return run;
+}
 
 // Adds the glyph runs of laid-out text to its command, one per raw font in
 // the fonts' order. The font itself draws nearly every text alone, so the
@@ -72,29 +92,26 @@ struct GlyphRunParts {
 void AddGlyphRuns(DrawCommand& command, const RealizedFont& font, const LaidOutText& text, int start_x,
                   int baseline) {
   QVarLengthArray<GlyphRunParts, 2> runs;
-  const qsizetype count = qsizetype(text.chars.size());
+  GlyphRunParts* run = nullptr;
+  const size_t count = text.chars.size();
   int x = start_x;
-  for (qsizetype i = 0; i < count; ++i) {
-    const RealizedFont::Glyph& glyph = font.GlyphFor(text.chars[size_t(i)].code_point);
-    if (glyph.index != 0) {
-      auto* run = std::find_if(runs.begin(), runs.end(), [&](const GlyphRunParts& r) { return r.font == glyph.font; });
-      if (run == runs.end()) {
-        run = &runs.emplace_back(GlyphRunParts{glyph.font, {}, {}});
-        run->indexes.reserve(count - i);  // the characters left, at most
-        run->positions.reserve(count - i);
-      }
-      run->indexes.push_back(glyph.index);
-      run->positions.push_back(QPointF(x, baseline));
-    }
-    x += text.advances[size_t(i)];
+  for (size_t i = 0; i < count; x += text.advances[i], ++i) {
+    const RealizedFont::Glyph& glyph = font.GlyphFor(text.chars[i].code_point);
+    if (glyph.index == 0) continue;
+    if (!run || run->font != glyph.font) run = &RunOf(runs, glyph.font, qsizetype(count - i));
+    run->index_at[run->count] = glyph.index;
+    run->position_at[run->count] = QPointF(x, baseline);
+    ++run->count;
   }
   std::sort(runs.begin(), runs.end(), [](const GlyphRunParts& a, const GlyphRunParts& b) { return a.font < b.font; });
   command.glyphs.reserve(size_t(runs.size()));
-  for (GlyphRunParts& run : runs) {
+  for (GlyphRunParts& parts : runs) {
+    parts.indexes.resize(parts.count);
+    parts.positions.resize(parts.count);
     QGlyphRun& glyphs = command.glyphs.emplace_back();
-    glyphs.setRawFont(font.RawFont(run.font));
-    glyphs.setGlyphIndexes(run.indexes);
-    glyphs.setPositions(run.positions);
+    glyphs.setRawFont(font.RawFont(parts.font));
+    glyphs.setGlyphIndexes(parts.indexes);
+    glyphs.setPositions(parts.positions);
   }
 }
 
@@ -109,11 +126,8 @@ void DrawLaidOut(TCanvas& dc, const RealizedFont& font, std::string_view bytes, 
   command.opaqueRect = opaque;
   NarrowClip(command, clip_to);
   command.baseline = baseline;
-  command.charX.reserve(text.advances.size());
-  for (int x = start_x; const int advance : text.advances) {
-    command.charX.push_back(x);
-    x += advance;
-  }
+  command.charX.resize(text.advances.size());
+  std::exclusive_scan(text.advances.begin(), text.advances.end(), command.charX.begin(), start_x);
   AddGlyphRuns(command, font, text, start_x, baseline);
   const int line = font.LineWidth();
   if (font.Underline())
