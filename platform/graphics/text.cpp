@@ -61,10 +61,10 @@ void NarrowClip(DrawCommand& command, const std::optional<QRect>& clip_to) {
   command.clip = command.clip ? command.clip->intersected(area) : area;
 }
 
-// The glyphs of a text that one of the font's raw fonts draws. Written in
-// place, a glyph at a time being what a paint costs most: room for every
-// character left is made when the run begins, and cut to what was written
-// at the end.
+// The glyphs of a text that one of the font's raw fonts draws. Glyphs go
+// into room made when the run begins (every character left) and cut to
+// what was written at the end: appended one at a time, they were what a
+// paint spent most on.
 struct GlyphRunParts {
   int font = 0;
   QList<quint32> indexes;
@@ -74,6 +74,7 @@ struct GlyphRunParts {
   QPointF* position_at = nullptr;
 };
 
+// The run of `font`, begun with room for `room` glyphs when it has none yet.
 GlyphRunParts& RunOf(QVarLengthArray<GlyphRunParts, 2>& runs, int font, qsizetype room) {
   for (GlyphRunParts& run : runs)
     if (run.font == font) return run;
@@ -108,6 +109,10 @@ void AddGlyphRuns(DrawCommand& command, const RealizedFont& font, const LaidOutT
   for (GlyphRunParts& parts : runs) {
     parts.indexes.resize(parts.count);
     parts.positions.resize(parts.count);
+    if (parts.count < parts.indexes.capacity() / 2) {  // a fallback's few glyphs: a kept command keeps no spare room
+      parts.indexes.squeeze();
+      parts.positions.squeeze();
+    }
     QGlyphRun& glyphs = command.glyphs.emplace_back();
     glyphs.setRawFont(font.RawFont(parts.font));
     glyphs.setGlyphIndexes(parts.indexes);

@@ -119,7 +119,7 @@ TEST(Text, Utf8AndLatin1FallbackDrawTheSameCharacter) {
 // Characters the font lacks are drawn from a fallback font within the same
 // call: one call draws what a call per font's stretch draws, ink in both.
 TEST(Text, OneCallDrawsTheFontsAndTheFallbacksGlyphs) {
-  const std::string latin = "ab ", fallback = "\xE2\x99\x94\xE2\x98\x83", after = " cd";  // a chess king, a snowman
+  const std::string latin = "ab ", fallback = "\xE2\x99\x94\xE2\x98\x83", after = " cd ef";  // a chess king, a snowman
   TBitmap whole(120, 30), parts(120, 30);
   for (TBitmap* bitmap : {&whole, &parts}) bitmap->Canvas().Font().SetName("Arial");
   whole.Canvas().TextOut(2, 2, latin + fallback + after);
