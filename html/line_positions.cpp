@@ -163,9 +163,12 @@ void TLinePositions::MeasureTo(int i) {
     TSize size;
     GetTextExtentExPoint(canvas_, buff.data() + m, n, 0, nullptr, scratch_.data(), &size);
     s_.placedBytes_ += static_cast<std::size_t>(n);
+    const std::size_t at = x_.size();
+    x_.resize(at + static_cast<std::size_t>(n));
+    int* x = x_.data() + at;
     for (int k = 0; k < n; ++k) {
       if (justified_ && buff[static_cast<std::size_t>(m + k)] == ' ') ++blanks_;
-      x_.push_back(ClampCoordinate(plain_ + scratch_[static_cast<std::size_t>(k)] + ShiftAfter(blanks_)));
+      x[k] = ClampCoordinate(plain_ + scratch_[static_cast<std::size_t>(k)] + ShiftAfter(blanks_));
     }
     plain_ += size.cx;
     measured_ = end;
@@ -192,9 +195,21 @@ int TLinePositions::FirstEndingPast(int left, int limit) {
 }
 
 int TLinePositions::FirstStartingAtOrPast(int right, int from, int limit) {
-  int p = from;
-  while (p < limit && X(p) < right) p = NextChar(p);
-  return std::min(p, limit);
+  if (from >= limit) return limit;
+  if (X(from) >= right) return from;
+  // X never falls along a line and stays put across a character's bytes, so
+  // the first byte at or past `right` is a character start: a binary search
+  // of each measured piece finds it, with nothing decoded on the way.
+  for (int searched = from + 1;;) {
+    const int reach = std::min(measured_, limit);
+    const auto begin = x_.begin() + (searched - from_);
+    const auto end = x_.begin() + (reach - from_) + 1;
+    if (const auto hit = std::lower_bound(begin, end, right); hit != end)
+      return from_ + static_cast<int>(hit - x_.begin());
+    if (reach >= std::min(limit, end_)) return limit;
+    searched = reach + 1;
+    MeasureTo(reach + 1);  // the next piece
+  }
 }
 
 }  // namespace lark

@@ -2,8 +2,9 @@
 // functions of gdi.h share this one path, so what is measured is drawn.
 
 #include <QGlyphRun>
+#include <QVarLengthArray>
 #include <algorithm>
-#include <map>
+#include <numeric>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_device_qt.h"
@@ -37,7 +38,8 @@ int TakeJustification(detail::GdiState& state) {
 LaidOutText LayOut(TCanvas& dc, const RealizedFont& font, std::string_view text, const int* dx) {
   LaidOutText result;
   result.chars = detail::SplitCharacters(text, font.CodePage());
-  result.advances.reserve(result.chars.size());
+  result.advances.resize(result.chars.size());
+  int* advance_at = result.advances.data();
   for (const TextChar& c : result.chars) {
     int advance = 0;
     if (dx) {
@@ -46,7 +48,7 @@ LaidOutText LayOut(TCanvas& dc, const RealizedFont& font, std::string_view text,
       advance = font.GlyphFor(c.code_point).advance;
       if (c.code_point == font.Metrics().tmBreakChar) advance += TakeJustification(dc.State());
     }
-    result.advances.push_back(advance);
+    *advance_at++ = advance;
     result.width += advance;
   }
   return result;
@@ -59,6 +61,65 @@ void NarrowClip(DrawCommand& command, const std::optional<QRect>& clip_to) {
   command.clip = command.clip ? command.clip->intersected(area) : area;
 }
 
+// The glyphs of a text that one of the font's raw fonts draws. Glyphs go
+// into room made when the run begins (every character left) and cut to
+// what was written at the end: appended one at a time, they were what a
+// paint spent most on.
+struct GlyphRunParts {
+  int font = 0;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  qsizetype count = 0;
+  quint32* index_at = nullptr;
+  QPointF* position_at = nullptr;
+};
+
+// The run of `font`, begun with room for `room` glyphs when it has none yet.
+GlyphRunParts& RunOf(QVarLengthArray<GlyphRunParts, 2>& runs, int font, qsizetype room) {
+  for (GlyphRunParts& run : runs)
+    if (run.font == font) return run;
+  GlyphRunParts& run = runs.emplace_back();
+  run.font = font;
+  run.indexes.resize(room);
+  run.positions.resize(room);
+  run.index_at = run.indexes.data();
+  run.position_at = run.positions.data();
+  return run;
+}
+
+// Adds the glyph runs of laid-out text to its command, one per raw font in
+// the fonts' order. The font itself draws nearly every text alone, so the
+// runs are few: kept in place and found by a look along them.
+void AddGlyphRuns(DrawCommand& command, const RealizedFont& font, const LaidOutText& text, int start_x,
+                  int baseline) {
+  QVarLengthArray<GlyphRunParts, 2> runs;
+  GlyphRunParts* run = nullptr;
+  const size_t count = text.chars.size();
+  int x = start_x;
+  for (size_t i = 0; i < count; x += text.advances[i], ++i) {
+    const RealizedFont::Glyph& glyph = font.GlyphFor(text.chars[i].code_point);
+    if (glyph.index == 0) continue;
+    if (!run || run->font != glyph.font) run = &RunOf(runs, glyph.font, qsizetype(count - i));
+    run->index_at[run->count] = glyph.index;
+    run->position_at[run->count] = QPointF(x, baseline);
+    ++run->count;
+  }
+  std::sort(runs.begin(), runs.end(), [](const GlyphRunParts& a, const GlyphRunParts& b) { return a.font < b.font; });
+  command.glyphs.reserve(size_t(runs.size()));
+  for (GlyphRunParts& parts : runs) {
+    parts.indexes.resize(parts.count);
+    parts.positions.resize(parts.count);
+    if (parts.count < parts.indexes.capacity() / 2) {  // a fallback's few glyphs: a kept command keeps no spare room
+      parts.indexes.squeeze();
+      parts.positions.squeeze();
+    }
+    QGlyphRun& glyphs = command.glyphs.emplace_back();
+    glyphs.setRawFont(font.RawFont(parts.font));
+    glyphs.setGlyphIndexes(parts.indexes);
+    glyphs.setPositions(parts.positions);
+  }
+}
+
 // Builds and runs the command that draws laid-out text with its left end at
 // start_x and its baseline at baseline.
 void DrawLaidOut(TCanvas& dc, const RealizedFont& font, std::string_view bytes, const LaidOutText& text,
@@ -69,26 +130,10 @@ void DrawLaidOut(TCanvas& dc, const RealizedFont& font, std::string_view bytes, 
   command.background = detail::ToQColor(dc.State().BkColor);
   command.opaqueRect = opaque;
   NarrowClip(command, clip_to);
-  std::map<int, std::pair<QList<quint32>, QList<QPointF>>> runs;
-  int x = start_x;
   command.baseline = baseline;
-  for (size_t i = 0; i < text.chars.size(); ++i) {
-    command.charX.push_back(x);
-    const RealizedFont::Glyph& glyph = font.GlyphFor(text.chars[i].code_point);
-    if (glyph.index != 0) {
-      auto& run = runs[glyph.font];
-      run.first.push_back(glyph.index);
-      run.second.push_back(QPointF(x, baseline));
-    }
-    x += text.advances[i];
-  }
-  for (auto& [index, run] : runs) {
-    QGlyphRun glyphs;
-    glyphs.setRawFont(font.RawFont(index));
-    glyphs.setGlyphIndexes(run.first);
-    glyphs.setPositions(run.second);
-    command.glyphs.push_back(glyphs);
-  }
+  command.charX.resize(text.advances.size());
+  std::exclusive_scan(text.advances.begin(), text.advances.end(), command.charX.begin(), start_x);
+  AddGlyphRuns(command, font, text, start_x, baseline);
   const int line = font.LineWidth();
   if (font.Underline())
     command.rects.push_back(QRect(start_x, baseline + font.UnderlinePosition() - line / 2, text.width, line));

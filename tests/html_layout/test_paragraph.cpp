@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "html/id_object.h"
+#include "html/line_positions.h"
 #include "html/parser_state.h"
 #include "html/section_style.h"
 #include "html/text_collector.h"
@@ -453,6 +454,35 @@ TEST(ParagraphDrawing, APaintOfPartOfALongWordInksWhatAWholePaintDoes) {
   paint(strip, Rect(0, 0, 1000, 40));
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 1000; ++x) ASSERT_EQ(strip.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+}
+
+// The first character at or past a right edge, as a paint asks for it,
+// against a walk of every character: justified lines, two- and three-byte
+// characters, a word longer than a measuring piece, from the line's start
+// and from its middle.
+TEST(ParagraphDrawing, TheCharacterAtARightEdgeIsTheOneAWalkFinds) {
+  TParagraphStyle style;
+  style.Justify = TJustify::FullJustify;
+  LaidOutDocument doc;
+  std::string word;
+  for (int i = 0; i < 100; ++i) word += "W\xC3\xB6rd\xE2\x82\xAC" "fj\xC3\xA4lls\xCE\xA9x";
+  TSection* p = doc.Paragraph("W\xC3\xB6rd \xE2\x82\xAC fj\xC3\xA4lls \xCE\xA9x il wide " + kText + " " + word, style);
+  doc.Layout(300);
+  TCanvas& canvas = doc.Surface.Canvas();
+  ASSERT_GT(p->Lines().size(), 2u);
+  ASSERT_GT(p->Lines().back().Ln, 1000);
+  for (const LineRec& line : p->Lines()) {
+    TLinePositions walk(*p, canvas, line);
+    const int end = line.Start + line.Ln;
+    const int middle = walk.NextChar(walk.NextChar(walk.NextChar(line.Start)));
+    for (const int from : {line.Start, middle})
+      for (int right = -1; right <= walk.X(end) + 1; right += 1 + walk.X(end) / 400) {
+        int expected = from;
+        while (expected < end && walk.X(expected) < right) expected = walk.NextChar(expected);
+        TLinePositions at(*p, canvas, line);
+        ASSERT_EQ(at.FirstStartingAtOrPast(right, from, end), expected) << line.Start << " " << from << " " << right;
+      }
+  }
 }
 
 }  // namespace

@@ -116,6 +116,29 @@ TEST(Text, Utf8AndLatin1FallbackDrawTheSameCharacter) {
   EXPECT_TRUE(inked);
 }
 
+// Characters the font lacks are drawn from a fallback font within the same
+// call: one call draws what a call per font's stretch draws, ink in both.
+TEST(Text, OneCallDrawsTheFontsAndTheFallbacksGlyphs) {
+  const std::string latin = "ab ", fallback = "\xE2\x99\x94\xE2\x98\x83", after = " cd ef";  // a chess king, a snowman
+  TBitmap whole(120, 30), parts(120, 30);
+  for (TBitmap* bitmap : {&whole, &parts}) bitmap->Canvas().Font().SetName("Arial");
+  whole.Canvas().TextOut(2, 2, latin + fallback + after);
+  TCanvas& c = parts.Canvas();
+  const int fallbackX = 2 + c.TextWidth(latin), afterX = fallbackX + c.TextWidth(fallback);
+  c.TextOut(2, 2, latin);
+  c.TextOut(fallbackX, 2, fallback);
+  c.TextOut(afterX, 2, after);
+  int inkedLatin = 0, inkedFallback = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) {
+      ASSERT_EQ(whole.Pixel(x, y), parts.Pixel(x, y)) << x << "," << y;
+      if (whole.Pixel(x, y) == clWhite) continue;
+      ++(x >= fallbackX && x < afterX ? inkedFallback : inkedLatin);
+    }
+  EXPECT_GT(inkedLatin, 10);
+  EXPECT_GT(inkedFallback, 10);
+}
+
 // A zero-width space (a break hint in keyword tables) and its kin take no
 // room and leave no ink, in a monospace font too, where the font gives them
 // a full cell.
