@@ -163,8 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Application()->ProcessMessages();
   // The next input starts from an empty browser, and the styles of this one
   // leave the shared tables: an input frees what it allocated, so libFuzzer's
-  // leak check runs only where something leaked.
+  // leak check runs only where something leaked. The frames the browser let
+  // go of are freed once their messages are done, so here, not in the next
+  // input.
   browser.Clear();
+  Application()->ProcessMessages();
   ForgetStyleMemos();
   return 0;
 }
