@@ -26,18 +26,38 @@ namespace {
 
 // Messages being handled right now, nested by pumps inside handlers.
 int g_dispatch_depth = 0;
-std::vector<std::unique_ptr<TObject>> g_deferred_objects;
-bool g_freeing_deferred = false;
 
-void FreeDeferredObjects() {
-  g_freeing_deferred = true;
-  while (!g_deferred_objects.empty()) {
-    auto objects = std::move(g_deferred_objects);
-    g_deferred_objects.clear();
-    objects.clear();
+// Objects let go of inside a dispatch, freed once no handler runs. While
+// they are freed, what they let go of goes at once, before the objects it
+// may still refer to.
+class TDeferredObjects {
+ public:
+  // Those still waiting when the program ends go the same way, never into
+  // a list that is itself being destroyed.
+  ~TDeferredObjects() { FreeAll(); }
+
+  void Add(std::unique_ptr<TObject> object) {
+    if (object && !freeing_) objects_.push_back(std::move(object));
   }
-  g_freeing_deferred = false;
-}
+
+  void FreeAll() {
+    freeing_ = true;
+    while (!objects_.empty()) {
+      auto objects = std::move(objects_);
+      objects_.clear();
+      objects.clear();
+    }
+    freeing_ = false;
+  }
+
+ private:
+  std::vector<std::unique_ptr<TObject>> objects_;
+  bool freeing_ = false;
+};
+
+TDeferredObjects g_deferred_objects;
+
+void FreeDeferredObjects() { g_deferred_objects.FreeAll(); }
 
 int g_paint_depth = 0;
 TShiftState g_keyboard_state = 0;
@@ -167,12 +187,7 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
-void FreeAfterDispatch(std::unique_ptr<TObject> object) {
-  // While deferred objects are freed no handler runs: what they let go of
-  // goes at once, before the objects it may still refer to.
-  if (!object || g_freeing_deferred) return;
-  g_deferred_objects.push_back(std::move(object));
-}
+void FreeAfterDispatch(std::unique_ptr<TObject> object) { g_deferred_objects.Add(std::move(object)); }
 
 void TApplication::ProcessMessages() {
   if (InPaint()) return;

@@ -2,12 +2,17 @@
 // the input is up to eight documents separated by NUL bytes, the first the
 // page and "fN.html" (in any folder) the N-th, any other address the page
 // again. Frameset documents frame each other and themselves, with BASE,
-// NOFRAMES and META refresh; the refreshes, reloads, history steps and
-// frames loading their own address again run on every input.
+// NOFRAMES and META refresh. The due refreshes run on every input; then, in
+// this order, the steps whose bits the input's last byte sets: the frames
+// that hold framesets load their own address again, the page is reloaded,
+// history steps back and forward. Half the steps an input, on average, keeps
+// an input's cost nearer what loading its documents costs, and the fuzzer
+// still reaches every step and every sequence of them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +125,16 @@ void RestoreFramesets(TFrameBrowser& browser) {
   }
 }
 
+void ReloadsThePage(TFrameBrowser& browser) { browser.Reload(); }
+
+void StepsBackAndForward(TFrameBrowser& browser) {
+  browser.GoBack();
+  browser.GoFwd();
+}
+
+using Step = void (*)(TFrameBrowser&);
+constexpr Step kSteps[] = {RestoreFramesets, ReloadsThePage, StepsBackAndForward};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -136,20 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     browser.LoadURL("http://fuzz/page.html");
     CheckFrameCount(browser);
     for (int round = 0; round < kRefreshRounds && FireOneRefresh(browser); ++round) CheckFrameCount(browser);
-    RestoreFramesets(browser);
-    CheckFrameCount(browser);
-    browser.Reload();
-    browser.GoBack();
-    browser.GoFwd();
-    CheckFrameCount(browser);
+    const unsigned chosen = size > 0 ? data[size - 1] : 0;
+    for (std::size_t step = 0; step < std::size(kSteps); ++step) {
+      if ((chosen & (1u << step)) == 0) continue;
+      kSteps[step](browser);
+      CheckFrameCount(browser);
+    }
   } catch (const Exception&) {
     // A page that cannot be shown is reported to the caller.
   }
   Application()->ProcessMessages();
   // The next input starts from an empty browser, and the styles of this one
   // leave the shared tables: an input frees what it allocated, so libFuzzer's
-  // leak check runs only where something leaked.
+  // leak check runs only where something leaked. The frames the browser let
+  // go of are freed once their messages are done, so here, not in the next
+  // input.
   browser.Clear();
+  Application()->ProcessMessages();
   ForgetStyleMemos();
   return 0;
 }

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/windows/timer.h"
@@ -112,6 +113,22 @@ TEST_F(MessageLoop, AHookThatRemovesItselfWhileCalledIsSafe) {
   PostMessage(&form, WM_USER + 2);
   Application()->ProcessMessages();
   EXPECT_EQ(calls, 1);
+}
+
+// A frame's viewer, freed after the dispatch that let it go, lets go of
+// more as it goes.
+class DefersAnotherWhenFreed : public TObject {
+ public:
+  ~DefersAnotherWhenFreed() override { FreeAfterDispatch(std::make_unique<TObject>()); }
+};
+
+TEST_F(MessageLoop, ObjectsStillWaitingToBeFreedWhenTheProgramEndsGoCleanly) {
+  EXPECT_EXIT(
+      {
+        FreeAfterDispatch(std::make_unique<DefersAnotherWhenFreed>());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MessageLoop, MessagesForADestroyedWindowAreDropped) {

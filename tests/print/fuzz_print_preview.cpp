@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  THTMLViewer& viewer = test::FuzzViewer(200, 300);
+  THTMLViewer& viewer = test::FuzzViewer(200, 300, false);
   viewer.PrintMarginLeft = viewer.PrintMarginRight = viewer.PrintMarginTop = viewer.PrintMarginBottom = 0.3;
   test::LoadFuzzInput(viewer, data, size);
   // The layout width differs from the screen's; this bounds what it can be.

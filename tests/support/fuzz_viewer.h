@@ -15,11 +15,13 @@
 namespace test {
 
 // Made at the first call with that size; later calls return the same viewer.
-inline lark::THTMLViewer& FuzzViewer(int width, int height) {
+// A viewer whose screen paint is not under test stays on a hidden form, so
+// that the messages processed while it works paint nothing.
+inline lark::THTMLViewer& FuzzViewer(int width, int height, bool shown = true) {
   static lark::THTMLViewer* viewer = [&] {
     auto* form = new lark::TForm(nullptr);
     form->SetClientSize(width, height);
-    form->Show();
+    if (shown) form->Show();
     auto* made = new lark::THTMLViewer(form);
     made->SetParent(form);
     made->SetBounds(0, 0, width, height);

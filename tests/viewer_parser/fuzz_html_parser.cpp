@@ -1,6 +1,7 @@
 // Parses the input as an HTML page (and, from the first byte's choice, as
 // plain text and as a frameset document), lays the document out at two
-// widths and paints it.
+// widths and paints it at one of them, chosen by the last byte: painting
+// costs more than laying out, and the fuzzer still reaches both.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -24,12 +25,12 @@ class NoFrames : public TFrameSetBuilder {
   void Finish() override {}
 };
 
-void LayOut(TSectionList& list) {
+void LayOut(TSectionList& list, bool paintWide) {
   static TBitmap surface(640, 480);
   for (const int width : {1024, 200}) {
     int curs = 0, scrollWidth = 0;
     list.DoLogic(surface.Canvas(), 0, width, 480, scrollWidth, curs);
-    list.Draw(surface.Canvas(), Rect(0, 0, 640, 480), width, 0, 0, 0, 0);
+    if ((width > 640) == paintWide) list.Draw(surface.Canvas(), Rect(0, 0, 640, 480), width, 0, 0, 0, 0);
   }
 }
 
@@ -45,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TSectionList list(nullptr, nullptr);
   list.OnScript = [](TObject*, const std::string&, const std::string&, const std::string&) {};
   ParseHTMLDocument(text, list);
-  LayOut(list);
+  const bool paintWide = size > 0 && data[size - 1] % 2 == 0;
+  LayOut(list, paintWide);
   if (size > 0 && data[0] == 'T') {
     TSectionList plain(nullptr, nullptr);
     ParseTextDocument(text.substr(1), plain);
-    LayOut(plain);
+    LayOut(plain, paintWide);
   }
   if (size > 0 && data[0] == 'F') {
     NoFrames frames;
