@@ -1,5 +1,5 @@
 #pragma once
-// What the viewer's fuzz targets share: a viewer on a shown form that lives
+// What the viewer's fuzz targets share: a viewer on a form that lives
 // as long as the fuzzing process, and loading an input whatever it holds.
 // Header-only, since fuzz targets link no test support library.
 #include <cstddef>
