@@ -298,16 +298,26 @@ bool CrossRow(std::vector<Crossing>& crossings, int y, int& next_change) {
 }
 
 // Edges keep the order of their crossings from one row to the next, and
-// that order rarely changes, so sorting a row by insertion is linear.
-// Crossings in one pixel may stay in either order: the empty span between
-// them is all that depends on it.
+// that order rarely changes, so a row is put in order by moving the few
+// crossings that moved. Past a few moves a crossing it is sorted instead:
+// thousands of edges crossing each other in one row must not cost it the
+// square of their number. Crossings in one pixel may stay in either order:
+// the empty span between them is all that depends on it.
 void SortByPixel(std::vector<Crossing>& crossings) {
   Crossing* const first = crossings.data();
   Crossing* const last = first + crossings.size();
+  std::size_t moves_left = 4 * crossings.size();
   for (Crossing* i = first + 1; i < last; ++i) {
     const Crossing c = *i;
-    Crossing* j = i;
-    for (; j != first && c.pixel < j[-1].pixel; --j) *j = j[-1];
+    Crossing* j = i;  // the free slot
+    for (; j != first && c.pixel < j[-1].pixel; --j) {
+      if (moves_left-- == 0) {
+        *j = c;
+        std::sort(first, last, [](const Crossing& l, const Crossing& r) { return l.pixel < r.pixel; });
+        return;
+      }
+      *j = j[-1];
+    }
     *j = c;
   }
 }
